@@ -1,0 +1,53 @@
+#include "app/driver.h"
+
+#include <cstdint>
+
+#include "console/failure.h"
+#include "extract/extraction.h"
+
+namespace finalcon {
+namespace {
+
+NameField name_or_default(NameField name, std::string_view default_name) {
+  return is_blank(name) ? make_name_field(default_name) : name;
+}
+
+}  // namespace
+
+void drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit, Unit& output_unit) {
+  output.print({" Finalcon - extract final concentrations from a UCN file for a restart run.", ""},
+               statement::kBanner);
+
+  output.print({" Enter name of unformatted concentration file (default is PLUV001.UCN): "},
+               statement::kInputNamePrompt);
+  NameField name =
+      name_or_default(input.read_name_line(statement::kReadInputName), kDefaultInputName);
+
+  std::int32_t file_style = 0;
+  for (;;) {
+    output.print({" Specify style of the unformatted file;",
+                  " enter 1 for [VF/LF95-style Unformatted]; 2 for [True Binary]: "},
+                 statement::kStylePrompt);
+    std::int32_t* const style_target[] = {&file_style};
+    input.read_integers(style_target, statement::kReadStyle);
+    if (file_style == 1 || file_style == 2) break;
+    output.print({" Invalid file style specified. Enter 1 or 2 Only."}, statement::kInvalidStyle);
+  }
+  const Style style = static_cast<Style>(file_style);
+
+  open_unit(input_unit, name, style, statement::kOpenInput);
+
+  output.print({" Enter name of the output file (default is RESTART.UCN): "},
+               statement::kOutputNamePrompt);
+  name = name_or_default(input.read_name_line(statement::kReadOutputName), kDefaultOutputName);
+  open_unit(output_unit, name, style, statement::kOpenOutput);
+
+  output.print({" Enter number of columns, rows and layers: "}, statement::kGridSizePrompt);
+  GridSize grid;
+  std::int32_t* const grid_targets[] = {&grid.column_count, &grid.row_count, &grid.layer_count};
+  input.read_integers(grid_targets, statement::kReadGridSize);
+
+  run_extraction(input_unit, output_unit, grid, output);
+}
+
+}  // namespace finalcon

@@ -1,0 +1,6 @@
+// Finalcon: extracts the final concentration array of every layer from a concentration file into
+// a restart file. The whole run is asked on the console.
+
+#include "app/run.h"
+
+int main() { return finalcon::run(finalcon::process_streams(), finalcon::process_disk()); }

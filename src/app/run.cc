@@ -1,0 +1,27 @@
+#include "app/run.h"
+
+#include "app/driver.h"
+#include "console/termination.h"
+
+namespace finalcon {
+
+int run(Streams& streams, Disk& disk) {
+  Console console(streams);
+  ConsoleOutput output(console);
+  ConsoleInput input(console, output);
+  Termination termination(console, output);
+  Unit input_unit(disk, unit::kInputFile);
+  Unit output_unit(disk, unit::kOutputFile);
+
+  try {
+    drive_run(output, input, input_unit, output_unit);
+  } catch (const Failure& failure) {
+    termination.report(failure);
+  }
+  return termination.end_run([&](const EndingReport& report) {
+    finish_unit(input_unit, report);
+    finish_unit(output_unit, report);
+  });
+}
+
+}  // namespace finalcon

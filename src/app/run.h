@@ -1,0 +1,14 @@
+// One run of the program from its banner to its exit status, over the given platform.
+#pragma once
+
+#include "console/streams.h"
+#include "files/disk.h"
+
+namespace finalcon {
+
+// Runs the dialogue and the extraction, reports a failure that ends them, and ends the run: the
+// pending console line and standard output, then the input and the output file in that order.
+// Returns the exit status: 0 after a normal stop, else the highest severity reported.
+int run(Streams& streams, Disk& disk);
+
+}  // namespace finalcon

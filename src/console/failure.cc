@@ -1,0 +1,33 @@
+#include "console/failure.h"
+
+#include <utility>
+
+namespace finalcon {
+
+void raise_failure(Failure failure) { throw std::move(failure); }
+
+std::string unit_insert(int unit_number) {
+  std::string digits = std::to_string(unit_number);
+  return unit_number < 10 ? " " + digits : digits;
+}
+
+std::string lower_case(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+std::string capitalize_first(std::string line) {
+  if (!line.empty() && line[0] >= 'a' && line[0] <= 'z')
+    line[0] = static_cast<char>(line[0] - 'a' + 'A');
+  return line;
+}
+
+std::string platform_failure_line(const std::string& platform_text, const char* operation,
+                                  int error, int unit_number) {
+  return capitalize_first(lower_case(platform_text) + " (" + operation + ", errno=" +
+                          std::to_string(error) + ", unit=" + unit_insert(unit_number) + ").");
+}
+
+}  // namespace finalcon

@@ -1,0 +1,142 @@
+// The file seam over POSIX calls.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "files/disk.h"
+
+namespace finalcon {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // read and write for all, as the umask allows
+constexpr int kMaxRuns = 64;
+
+bool same_as_null_device(const struct stat& st) {
+  struct stat null_st;
+  return S_ISCHR(st.st_mode) && stat("/dev/null", &null_st) == 0 && S_ISCHR(null_st.st_mode) &&
+         st.st_rdev == null_st.st_rdev;
+}
+
+class PosixDisk final : public Disk {
+ public:
+  PathInfo query(const std::string& path) override {
+    PathInfo info;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+      info.exists = false;
+      return info;
+    }
+    info.exists = true;
+    info.kind = S_ISREG(st.st_mode)   ? FileKind::kRegular
+                : S_ISDIR(st.st_mode) ? FileKind::kDirectory
+                                      : FileKind::kOther;
+    // A file without any write bit is read-only even for a user whom access() would let write.
+    info.writable =
+        (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && access(path.c_str(), W_OK) == 0;
+    info.readable = access(path.c_str(), R_OK) == 0;
+    info.null_device = same_as_null_device(st);
+    info.length = st.st_size;
+    return info;
+  }
+
+  int create_empty(const std::string& path, const char*& failed_call) override {
+    int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, kNewFileMode);
+    if (fd < 0) {
+      failed_call = "open";
+      return errno;
+    }
+    if (::close(fd) != 0) {
+      failed_call = "close";
+      return errno;
+    }
+    return 0;
+  }
+
+  DiskResult open(const std::string& path, Access access) override {
+    int flags = access == Access::kReadWrite  ? O_RDWR
+                : access == Access::kReadOnly ? O_RDONLY
+                                              : O_WRONLY;
+    for (;;) {
+      int fd = ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, kNewFileMode);
+      if (fd >= 0) return {fd, 0};
+      if (errno != EINTR) return {0, errno};
+    }
+  }
+
+  DiskResult read(Handle handle, void* data, std::size_t size) override {
+    for (;;) {
+      ssize_t n = ::read(static_cast<int>(handle), data, size);
+      if (n >= 0) return {n, 0};
+      if (errno != EINTR) return {0, errno};
+    }
+  }
+
+  DiskResult read_at(Handle handle, void* data, std::size_t size, std::int64_t offset) override {
+    for (;;) {
+      ssize_t n = ::pread(static_cast<int>(handle), data, size, static_cast<off_t>(offset));
+      if (n >= 0) return {n, 0};
+      if (errno != EINTR) return {0, errno};
+    }
+  }
+
+  DiskResult write(Handle handle, std::span<const ConstBytes> runs) override {
+    std::vector<iovec> iov;
+    for (const ConstBytes& run : runs) {
+      if (run.size > 0) iov.push_back({const_cast<void*>(run.data), run.size});
+    }
+    std::int64_t done = 0;
+    std::size_t first = 0;
+    while (first < iov.size()) {
+      int count = static_cast<int>(iov.size() - first < kMaxRuns ? iov.size() - first : kMaxRuns);
+      ssize_t n = ::writev(static_cast<int>(handle), &iov[first], count);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return {done, n < 0 ? errno : EIO};
+      done += n;
+      auto moved = static_cast<std::size_t>(n);
+      while (first < iov.size() && moved >= iov[first].iov_len) moved -= iov[first++].iov_len;
+      if (moved > 0) {
+        iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + moved;
+        iov[first].iov_len -= moved;
+      }
+    }
+    return {done, 0};
+  }
+
+  DiskResult seek(Handle handle, std::int64_t offset) override {
+    off_t at = lseek(static_cast<int>(handle), static_cast<off_t>(offset), SEEK_SET);
+    if (at < 0) return {0, errno};
+    return {at, 0};
+  }
+
+  DiskResult length(Handle handle) override {
+    struct stat st;
+    if (fstat(static_cast<int>(handle), &st) != 0) return {0, errno};
+    return {st.st_size, 0};
+  }
+
+  int truncate(Handle handle, std::int64_t length) override {
+    for (;;) {
+      if (ftruncate(static_cast<int>(handle), static_cast<off_t>(length)) == 0) return 0;
+      if (errno != EINTR) return errno;
+    }
+  }
+
+  int close(Handle handle) override { return ::close(static_cast<int>(handle)) == 0 ? 0 : errno; }
+
+  std::string error_text(int error) override { return strerror(error); }
+};
+
+}  // namespace
+
+Disk& process_disk() {
+  static PosixDisk disk;
+  return disk;
+}
+
+}  // namespace finalcon

@@ -1,0 +1,152 @@
+// The dialogue through the real program: what the screen and the streams show in every
+// arrangement of files, pipes and consoles, and how a run ends when the answers run out.
+
+#include <gtest/gtest.h>
+
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace finalcon {
+namespace {
+
+using testing::InputFrom;
+using testing::OutputTo;
+using testing::ProgramResult;
+using testing::ProgramRun;
+using testing::TempDir;
+
+const std::string kTitle =
+    "Finalcon - extract final concentrations from a UCN file for a restart run.";
+const std::string kInputPrompt =
+    "Enter name of unformatted concentration file (default is PLUV001.UCN): ";
+const std::string kStyle1 = "Specify style of the unformatted file;";
+const std::string kStyle2 = "enter 1 for [VF/LF95-style Unformatted]; 2 for [True Binary]: ";
+const std::string kInvalidStyle = "Invalid file style specified. Enter 1 or 2 Only.";
+const std::string kOutputPrompt = "Enter name of the output file (default is RESTART.UCN): ";
+const std::string kGridPrompt = "Enter number of columns, rows and layers: ";
+const std::string kEndfile = "An endfile record was detected in a READ statement (unit= 5).";
+
+std::string traceback(int statement) {
+  return " Error occurs at or near line " + std::to_string(statement) + " of main    \r\n";
+}
+
+ProgramResult run_in(const TempDir& dir, const std::string& answers,
+                     InputFrom in = InputFrom::kFile, OutputTo out = OutputTo::kFile,
+                     OutputTo err = OutputTo::kFile) {
+  ProgramRun run;
+  run.directory = dir.path();
+  run.input = answers;
+  run.input_from = in;
+  run.output_to = out;
+  run.error_to = err;
+  return run_program(run);
+}
+
+TEST(Dialogue, AnswersFromFileAndRedirectedOutputGiveThePlainMessageLines) {
+  TempDir dir;
+  ProgramResult r = run_in(dir, "\n1\n\n3 2 1\n");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.output, kTitle + "\r\n\r\n" + kInputPrompt + "\r\n" + kStyle1 + "\r\n" + kStyle2 +
+                          "\r\n" + kOutputPrompt + "\r\n" + kGridPrompt + "\r\n");
+  EXPECT_EQ(r.error, "");
+  // Blank answers select both default names; both files now exist.
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"PLUV001.UCN", "RESTART.UCN"}));
+}
+
+TEST(Dialogue, ConsoleRunWritesTheInteractiveByteSequence) {
+  TempDir dir;
+  ProgramResult r = run_in(dir, "in.ucn\r\n3\r\n2\r\nout.ucn\r\n3 2 1\r\n", InputFrom::kConsole,
+                           OutputTo::kConsole, OutputTo::kConsole);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.console, "\r" + kTitle + "\r\n" + "\r\n" + kInputPrompt + "\r\n" +  //
+                           "\r" + kStyle1 + "\r\n\r" + kStyle2 + "\r\n" +         //
+                           "\r" + kInvalidStyle +                                 //
+                           "\r\n" + kStyle1 + "\r\n\r" + kStyle2 + "\r\n" +       //
+                           "\r" + kOutputPrompt + "\r\n" + "\r" + kGridPrompt + "\r\n");
+}
+
+TEST(Dialogue, AnswersFromFileWithOutputOnConsole) {
+  TempDir dir;
+  ProgramResult r =
+      run_in(dir, "in.ucn\n1\nout.ucn\n3 2 1\n", InputFrom::kFile, OutputTo::kConsole);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.console, "\r" + kTitle + "\r\n\r\n" + kInputPrompt + "\r\n" + kStyle1 + "\r\n\r" +
+                           kStyle2 + "\r\n" + kOutputPrompt + "\r\n" + kGridPrompt + "\r\n");
+}
+
+TEST(Dialogue, AnswersTypedWithOutputToFile) {
+  TempDir dir;
+  ProgramResult r = run_in(dir, "in.ucn\r\n2\r\nout.ucn\r\n3 2 1\r\n", InputFrom::kConsole);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.output, kTitle + "\r\n\r\n" + kInputPrompt + "\r\n" + kStyle1 + "\r\n" + kStyle2 +
+                          "\r\n" + kOutputPrompt + "\r\n" + kGridPrompt + "\r\n");
+}
+
+TEST(Dialogue, ReportToFileWhileOutputIsOnConsoleComesBeforeThePendingLineEnd) {
+  TempDir dir;
+  ProgramResult r = run_in(dir, "in.ucn\n1\nout.ucn\n", InputFrom::kFile, OutputTo::kConsole);
+  EXPECT_EQ(r.exit_status, 12);
+  EXPECT_EQ(r.error, kEndfile + "\r\n" + traceback(62));
+  EXPECT_TRUE(r.console.ends_with(kGridPrompt + "\r\n"));
+}
+
+TEST(Dialogue, ReportOnTheSameConsoleStartsOnANewLine) {
+  TempDir dir;
+  ProgramResult r =
+      run_in(dir, "in.ucn\n1\n", InputFrom::kFile, OutputTo::kConsole, OutputTo::kConsole);
+  EXPECT_EQ(r.exit_status, 12);
+  EXPECT_TRUE(
+      r.console.ends_with("\r\n" + kOutputPrompt + "\r\n" + kEndfile + "\r\n" + traceback(55)))
+      << r.console;
+}
+
+TEST(Dialogue, EndOfInputAtEachQuestionEndsTheRunWithItsStatement) {
+  struct Case {
+    std::string answers;
+    int statement;
+  };
+  for (const Case& c : {Case{"", 27}, Case{"in.ucn\n", 34}, Case{"in.ucn\n1\n", 55},
+                        Case{"in.ucn\n1\nout.ucn\n3 4\n", 62}}) {
+    for (InputFrom from : {InputFrom::kFile, InputFrom::kPipe}) {
+      TempDir dir;
+      ProgramResult r = run_in(dir, c.answers, from);
+      EXPECT_EQ(r.exit_status, 12) << c.statement;
+      EXPECT_EQ(r.error, kEndfile + "\r\n" + traceback(c.statement));
+      EXPECT_TRUE(r.output.ends_with("\r\n")) << c.statement;
+    }
+  }
+}
+
+TEST(Dialogue, NoStandardInputAtAllIsAnEmptyInput) {
+  TempDir dir;
+  ProgramResult r = run_in(dir, "", InputFrom::kClosed);
+  EXPECT_EQ(r.exit_status, 12);
+  EXPECT_EQ(r.error, kEndfile + "\r\n" + traceback(27));
+  EXPECT_EQ(r.output, kTitle + "\r\n\r\n" + kInputPrompt + "\r\n");
+}
+
+TEST(Dialogue, InvalidStyleAnswersRepeatBothPromptLines) {
+  TempDir dir;
+  ProgramResult r = run_in(dir, "in.ucn\n0\n3\n-1\n2\nout.ucn\n1 1 1\n");
+  EXPECT_EQ(r.exit_status, 0);
+  std::string style = kStyle1 + "\r\n" + kStyle2 + "\r\n";
+  std::string invalid = kInvalidStyle + "\r\n";
+  EXPECT_EQ(r.output, kTitle + "\r\n\r\n" + kInputPrompt + "\r\n" + style + invalid + style +
+                          invalid + style + invalid + style + kOutputPrompt + "\r\n" + kGridPrompt +
+                          "\r\n");
+}
+
+TEST(Dialogue, WriteToClosedPipeOrFullDeviceIsASevereReportForUnit6) {
+  for (OutputTo out : {OutputTo::kClosedPipe, OutputTo::kDevice}) {
+    TempDir dir;
+    ProgramResult r = run_in(dir, "in.ucn\n1\nout.ucn\n1 1 1\n", InputFrom::kFile, out);
+    EXPECT_EQ(r.exit_status, 12);
+    EXPECT_EQ(r.signal, 0);
+    // Redirected output is passed on at the end of the run: no traceback line.
+    EXPECT_TRUE(r.error.starts_with("An I/O error was detected in flush (")) << r.error;
+    EXPECT_TRUE(r.error.ends_with(", unit= 6).\r\n")) << r.error;
+  }
+}
+
+}  // namespace
+}  // namespace finalcon

@@ -1,0 +1,32 @@
+// In-memory standard streams for unit tests: input from a string, output collected per stream.
+#pragma once
+
+#include <string>
+
+#include "console/streams.h"
+
+namespace finalcon::testing {
+
+class FakeStreams final : public Streams {
+ public:
+  std::string input;               // what standard input holds
+  std::size_t input_chunk = 4096;  // bytes one read delivers at most
+  bool console[3] = {false, false, false};
+  int input_error = 0;     // a read fails with this error number once the input is used
+  int output_error = 0;    // every write to standard output fails with this number
+  std::string written[3];  // what each stream received
+  int console_checks[3] = {0, 0, 0};
+
+  bool is_console(Stream stream) override;
+  IoResult read_input(char* data, std::size_t size) override;
+  IoResult write(Stream stream, const char* data, std::size_t size) override;
+  std::string error_text(int error) override;
+
+  const std::string& output() const { return written[1]; }
+  const std::string& error() const { return written[2]; }
+
+ private:
+  std::size_t read_position_ = 0;
+};
+
+}  // namespace finalcon::testing

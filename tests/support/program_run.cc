@@ -1,0 +1,188 @@
+#include "support/program_run.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "support/temp_dir.h"
+
+namespace finalcon::testing {
+namespace {
+
+void check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + " failed");
+}
+
+std::string read_and_remove(const std::string& path) {
+  std::string bytes = read_file(path);
+  unlink(path.c_str());
+  return bytes;
+}
+
+}  // namespace
+
+std::string answer_lines(const std::vector<std::string>& answers) {
+  std::string lines;
+  for (const std::string& answer : answers) lines += answer + "\r\n";
+  return lines;
+}
+
+ProgramResult run_program(const ProgramRun& run) {
+  TempDir scratch;  // the captured streams live outside the run's directory
+  const std::string in_path = scratch.file("stdin");
+  const std::string out_path = scratch.file("stdout");
+  const std::string err_path = scratch.file("stderr");
+  write_file(in_path, run.input);
+
+  const bool use_console = run.input_from == InputFrom::kConsole ||
+                           run.output_to == OutputTo::kConsole ||
+                           run.error_to == OutputTo::kConsole;
+  int master = -1, slave = -1;
+  if (use_console) {
+    check(openpty(&master, &slave, nullptr, nullptr, nullptr) == 0, "openpty");
+    termios raw;
+    check(tcgetattr(slave, &raw) == 0, "tcgetattr");
+    cfmakeraw(&raw);
+    check(tcsetattr(slave, TCSANOW, &raw) == 0, "tcsetattr");
+  }
+  int input_pipe[2] = {-1, -1};
+  if (run.input_from == InputFrom::kPipe) check(pipe(input_pipe) == 0, "pipe");
+  int closed_pipe[2] = {-1, -1};
+  if (run.output_to == OutputTo::kClosedPipe || run.error_to == OutputTo::kClosedPipe) {
+    check(pipe(closed_pipe) == 0, "pipe");
+  }
+
+  const std::string program = run.program.empty() ? FINALCON_PROGRAM : run.program;
+  pid_t pid = fork();
+  check(pid >= 0, "fork");
+  if (pid == 0) {
+    if (use_console) {
+      setsid();
+      ioctl(slave, TIOCSCTTY, 0);
+    }
+    auto place = [&](int fd, int target) {
+      if (fd != target) dup2(fd, target);
+    };
+    switch (run.input_from) {
+      case InputFrom::kFile:
+        place(open(in_path.c_str(), O_RDONLY), 0);
+        break;
+      case InputFrom::kPipe:
+        place(input_pipe[0], 0);
+        break;
+      case InputFrom::kConsole:
+        place(slave, 0);
+        break;
+      case InputFrom::kClosed:
+        close(0);
+        break;
+    }
+    auto place_output = [&](OutputTo to, const std::string& path, int target) {
+      switch (to) {
+        case OutputTo::kFile:
+          place(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), target);
+          break;
+        case OutputTo::kConsole:
+          place(slave, target);
+          break;
+        case OutputTo::kClosedPipe:
+          place(closed_pipe[1], target);
+          break;
+        case OutputTo::kDevice:
+          place(open(run.device.c_str(), O_WRONLY), target);
+          break;
+      }
+    };
+    place_output(run.output_to, out_path, 1);
+    place_output(run.error_to, err_path, 2);
+    for (int fd = 3; fd < 256; ++fd) close(fd);
+    if (!run.directory.empty() && chdir(run.directory.c_str()) != 0) _exit(126);
+    if (run.in_child) run.in_child();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : run.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+
+  if (closed_pipe[0] >= 0) {
+    close(closed_pipe[0]);  // nobody reads: the child's writes meet a closed pipe
+    close(closed_pipe[1]);
+  }
+  if (input_pipe[0] >= 0) {
+    close(input_pipe[0]);
+    std::size_t done = 0;
+    while (done < run.input.size()) {
+      ssize_t n = write(input_pipe[1], run.input.data() + done, run.input.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    close(input_pipe[1]);
+  }
+
+  ProgramResult result;
+  if (use_console) {
+    close(slave);
+    if (run.input_from == InputFrom::kConsole) {
+      std::size_t done = 0;
+      while (done < run.input.size()) {
+        ssize_t n = write(master, run.input.data() + done, run.input.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+    }
+  }
+
+  const time_t deadline = time(nullptr) + run.timeout_seconds;
+  int status = 0;
+  bool exited = false;
+  for (;;) {
+    if (!exited) {
+      pid_t done = waitpid(pid, &status, WNOHANG);
+      if (done == pid) exited = true;
+    }
+    if (use_console) {
+      pollfd p = {master, POLLIN, 0};
+      int ready = poll(&p, 1, exited ? 0 : 10);
+      if (ready > 0) {
+        char chunk[4096];
+        ssize_t n = read(master, chunk, sizeof chunk);
+        if (n > 0) {
+          result.console.append(chunk, static_cast<std::size_t>(n));
+          continue;
+        }
+      }
+      if (exited) break;
+    } else if (exited) {
+      break;
+    } else {
+      usleep(2000);
+    }
+    if (time(nullptr) > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      exited = true;
+      break;
+    }
+  }
+  if (master >= 0) close(master);
+
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (run.output_to == OutputTo::kFile) result.output = read_and_remove(out_path);
+  if (run.error_to == OutputTo::kFile) result.error = read_and_remove(err_path);
+  return result;
+}
+
+}  // namespace finalcon::testing

@@ -1,0 +1,44 @@
+// Runs the real program as a child process with its standard streams set up as a test asks:
+// standard input from a file, a pipe, a console (pseudo-terminal) or not open at all; standard
+// output and standard error to files, or to the console.
+//
+// The console is one pseudo-terminal in raw mode, so every byte the program writes to it arrives
+// unchanged and nothing is echoed; `console` in the result holds what the program wrote there.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace finalcon::testing {
+
+enum class InputFrom { kFile, kPipe, kConsole, kClosed };
+enum class OutputTo { kFile, kConsole, kClosedPipe, kDevice };
+
+struct ProgramRun {
+  std::string directory;  // working directory of the run
+  std::string input;      // the answers
+  InputFrom input_from = InputFrom::kFile;
+  OutputTo output_to = OutputTo::kFile;
+  OutputTo error_to = OutputTo::kFile;
+  std::string device = "/dev/full";  // standard output for OutputTo::kDevice
+  std::string program;               // default: the program under test
+  std::vector<std::string> arguments;
+  std::function<void()> in_child;  // runs in the child just before exec (limits, identity)
+  int timeout_seconds = 60;
+};
+
+struct ProgramResult {
+  int exit_status = -1;  // -1 when the child did not exit normally
+  int signal = 0;        // the signal that ended it, if any
+  std::string output;    // standard output (OutputTo::kFile)
+  std::string error;     // standard error (OutputTo::kFile)
+  std::string console;   // everything written to the console
+};
+
+ProgramResult run_program(const ProgramRun& run);
+
+// The answers as console lines: each followed by CR LF.
+std::string answer_lines(const std::vector<std::string>& answers);
+
+}  // namespace finalcon::testing
