@@ -21,9 +21,8 @@ bool grid_value_count(std::int32_t columns, std::int32_t rows, std::int32_t laye
 
 bool FinalGrid::reserve(std::size_t layer_values, std::size_t layer_count) {
   layer_values_ = layer_values;
-  std::size_t total = layer_values * layer_count;
-  // One block even for a grid of no values, so that reserving never depends on the size.
-  values_ = static_cast<ConcentrationValue*>(std::calloc(total == 0 ? 1 : total, kValueBytes));
+  bytes_ = layer_values * layer_count * kValueBytes;
+  values_ = static_cast<ConcentrationValue*>(reserve_grid_memory(bytes_));
   return values_ != nullptr;
 }
 

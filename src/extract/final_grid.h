@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
+#include "extract/grid_memory.h"
 #include "files/record_layout.h"
 
 namespace finalcon {
@@ -22,7 +22,7 @@ bool grid_value_count(std::int32_t columns, std::int32_t rows, std::int32_t laye
 class FinalGrid {
  public:
   FinalGrid() = default;
-  ~FinalGrid() { std::free(values_); }
+  ~FinalGrid() { release_grid_memory(values_, bytes_); }
   FinalGrid(const FinalGrid&) = delete;
   FinalGrid& operator=(const FinalGrid&) = delete;
 
@@ -34,6 +34,7 @@ class FinalGrid {
  private:
   ConcentrationValue* values_ = nullptr;
   std::size_t layer_values_ = 0;
+  std::size_t bytes_ = 0;
 };
 
 }  // namespace finalcon

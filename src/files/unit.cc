@@ -93,14 +93,36 @@ Outcome begin_transfer(Unit& unit, bool writing) {
 
 std::size_t available(const Unit& unit) { return unit.buffer.fill - unit.buffer.position; }
 
+// One platform read at the file position, which it advances. A regular file is read at an
+// explicit offset, so moving past bytes costs no call of its own; a pipe or device is read in turn.
+DiskResult read_at_position(Unit& unit, void* data, std::size_t size) {
+  DiskResult got = is_regular(unit) ? unit.disk.read_at(unit.handle, data, size, unit.file_position)
+                                    : unit.disk.read(unit.handle, data, size);
+  if (got.error == 0) unit.file_position += got.value;
+  return got;
+}
+
+// Moves the file position forward to `target` without reading what lies between.
+Outcome move_position(Unit& unit, std::int64_t target) {
+  if (!is_regular(unit)) {
+    DiskResult at = unit.disk.seek(unit.handle, target);
+    if (at.error != 0) return platform_failure(unit, "SetFilePointer", at.error);
+  }
+  unit.file_position = target;
+  unit.buffer.fill = unit.buffer.position = 0;
+  unit.buffer.after_seek = true;
+  return ok();
+}
+
 // Fills the empty buffer with one platform read at the file position.
 Outcome fill_buffer(Unit& unit) {
   TransferBuffer& b = unit.buffer;
-  DiskResult got = unit.disk.read(unit.handle, b.bytes, kTransferBufferBytes);
+  const std::size_t size = b.after_seek ? kFillAfterSeekBytes : kTransferBufferBytes;
+  b.after_seek = false;
+  DiskResult got = read_at_position(unit, b.bytes, size);
   b.fill = b.position = 0;
   if (got.error != 0) return platform_failure(unit, "ReadFile", got.error);
   b.fill = static_cast<std::size_t>(got.value);
-  unit.file_position += got.value;
   if (got.value == 0) b.end_of_file = true;
   return ok();
 }
@@ -123,20 +145,15 @@ Outcome take(Unit& unit, unsigned char* data, std::size_t size, std::size_t& mov
           moved += static_cast<std::size_t>(present);
           return end_of_file(unit);
         }
-        DiskResult at =
-            unit.disk.seek(unit.handle, unit.file_position + static_cast<std::int64_t>(left));
-        if (at.error != 0) return platform_failure(unit, "SetFilePointer", at.error);
-        unit.file_position += static_cast<std::int64_t>(left);
         moved = size;
-        return ok();
+        return move_position(unit, unit.file_position + static_cast<std::int64_t>(left));
       }
-      DiskResult got = unit.disk.read(unit.handle, data + moved, left);
+      DiskResult got = read_at_position(unit, data + moved, left);
       if (got.error != 0) return platform_failure(unit, "ReadFile", got.error);
       if (got.value == 0) {
         b.end_of_file = true;
         return end_of_file(unit);
       }
-      unit.file_position += got.value;
       moved += static_cast<std::size_t>(got.value);
       continue;
     }
@@ -185,12 +202,7 @@ Outcome skip_rest(Unit& unit, std::size_t distance) {
   std::size_t beyond = distance - in_buffer;
   b.position = b.fill;
   if (beyond > kTransferBufferBytes) {
-    std::int64_t target = unit.file_position + static_cast<std::int64_t>(beyond);
-    DiskResult at = unit.disk.seek(unit.handle, target);
-    if (at.error != 0) return platform_failure(unit, "SetFilePointer", at.error);
-    unit.file_position = target;
-    b.fill = b.position = 0;
-    return ok();
+    return move_position(unit, unit.file_position + static_cast<std::int64_t>(beyond));
   }
   std::size_t skipped = in_buffer;
   while (skipped < distance) {

@@ -31,6 +31,9 @@ inline constexpr std::size_t kTransferBufferBytes = 8192;
 inline constexpr std::size_t kLengthFieldBytes = 4;
 // Room a record-framed record needs in the buffer before it is started.
 inline constexpr std::size_t kRecordStartRoom = 12;
+// A fill right after the file position moved past a long record's bytes reads only this much:
+// what follows there is usually a trailing length field and the next header.
+inline constexpr std::size_t kFillAfterSeekBytes = 512;
 // Items up to this size are taken whole or not at all by a read that fails part way.
 inline constexpr std::size_t kStagedItemBytes = 64;
 
@@ -70,6 +73,7 @@ struct TransferBuffer {
   std::size_t fill = 0;      // bytes valid
   std::size_t position = 0;  // next byte to take or to fill
   bool end_of_file = false;  // a fill found no more bytes
+  bool after_seek = false;   // the file position was just moved past bytes not read
 };
 
 struct Unit {
