@@ -113,8 +113,8 @@ class FreeFormRead {
     position_ = start + asterisk + 1;
     repeats_pending_ = count - 1;
     if (position_ == line_.size() || is_blank_or_tab(line_[position_]) || line_[position_] == ',') {
-      // r null values; one blank or tab after the asterisk goes with them.
-      if (position_ < line_.size() && line_[position_] != ',') ++position_;
+      // r null values: this target's and r-1 pending. A blank after the asterisk is skipped like
+      // any other; a comma is left for the comma rule.
       repeated_value_.reset();
       return true;
     }
