@@ -8,33 +8,32 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 
 #include "console/console.h"
 #include "console/console_output.h"
+#include "console/input_lines.h"
 #include "console/name_field.h"
 
 namespace finalcon {
 
 class ConsoleInput {
  public:
-  ConsoleInput(Console& console, ConsoleOutput& output) : console_(console), output_(output) {}
+  ConsoleInput(Console& console, ConsoleOutput& output)
+      : console_(console), output_(output), lines_(console) {}
 
   // Reads one input line into a name field: its first 80 characters, blank-padded.
   NameField read_name_line(int statement);
 
-  // Reads free-form integers into `targets`, in order. A target that receives no value keeps the
-  // value it had.
+  // Reads free-form integers into `targets`, in order (console/free_form.h). A target that
+  // receives no value keeps the value it had.
   void read_integers(std::span<std::int32_t* const> targets, int statement);
 
  private:
-  bool next_line(std::string& line, int statement);
   void begin_read(int statement);
 
   Console& console_;
   ConsoleOutput& output_;
-  std::string pending_;  // bytes read from standard input but not yet taken as lines
-  bool at_end_ = false;
+  InputLines lines_;
 };
 
 }  // namespace finalcon

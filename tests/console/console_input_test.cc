@@ -1,0 +1,201 @@
+// Console answers read from standard input: the input lines, Ctrl-Z from a file or a console,
+// where each read starts, failed reads, and the pending line end before a read.
+
+#include "console/console_input.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/failure.h"
+#include "support/fake_streams.h"
+
+namespace finalcon {
+namespace {
+
+using testing::FakeStreams;
+
+constexpr int kStatement = 27;
+const std::string kEnd = "<end>";  // a read that meets the end of input
+const std::string kEndfile = "An endfile record was detected in a READ statement (unit= 5).";
+
+std::string padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
+// Reads name lines until one meets the end of input; each entry is the name field as a string,
+// the last one kEnd. A report other than the end of input fails the test.
+std::vector<std::string> read_names(FakeStreams& streams) {
+  Console console(streams);
+  ConsoleOutput output(console);
+  ConsoleInput input(console, output);
+  std::vector<std::string> names;
+  try {
+    for (;;) {
+      NameField field = input.read_name_line(kStatement);
+      names.emplace_back(field.begin(), field.end());
+    }
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.message, kEndfile);
+    EXPECT_EQ(f.severity, Severity::kSevere);
+    EXPECT_EQ(f.statement, kStatement);
+    EXPECT_TRUE(f.extra_lines.empty());
+    names.push_back(kEnd);
+  }
+  return names;
+}
+
+struct LinesCase {
+  std::string input;
+  std::vector<std::string> names;
+};
+
+TEST(NameLine, TakesOneLineCutOrPaddedTo80Characters) {
+  const std::string hundred = std::string(60, 'a') + std::string(40, 'b');
+  const std::vector<LinesCase> cases = {
+      {"", {kEnd}},
+      {"\n   \n", {padded(""), padded(""), kEnd}},
+      {hundred + "\nnext\n", {hundred.substr(0, 80), padded("next"), kEnd}},
+      {"  lead\tand tab \n", {padded("  lead\tand tab "), kEnd}},
+      {"in.ucn\r\nout.ucn\r\n", {padded("in.ucn"), padded("out.ucn"), kEnd}},
+      {"a\rb\r\r\n", {padded("a\rb\r"), kEnd}},
+      {"\r\n\r", {padded(""), padded("\r"), kEnd}},
+      {"first\nlast", {padded("first"), padded("last"), kEnd}},
+      {"x\n\n", {padded("x"), padded(""), kEnd}},
+  };
+  for (std::size_t chunk : {std::size_t{4096}, std::size_t{1}, std::size_t{2}}) {
+    for (const LinesCase& c : cases) {
+      FakeStreams streams;
+      streams.input = c.input;
+      streams.input_chunk = chunk;
+      EXPECT_EQ(read_names(streams), c.names) << "input [" << c.input << "] chunk " << chunk;
+    }
+  }
+}
+
+TEST(InputLines, HaveNoLengthLimit) {
+  FakeStreams streams;
+  const std::string long_line(100000, 'q');
+  streams.input = long_line + "\r\n" + long_line + "z";
+  Console console(streams);
+  InputLines lines(console);
+  std::string line;
+  ASSERT_TRUE(lines.next_line(line, kStatement));
+  EXPECT_EQ(line, long_line);
+  ASSERT_TRUE(lines.next_line(line, kStatement));
+  EXPECT_EQ(line, long_line + "z");
+  EXPECT_FALSE(lines.next_line(line, kStatement));
+}
+
+struct CtrlZCase {
+  bool console;
+  std::string input;
+  std::vector<std::string> names;
+};
+
+TEST(NameLine, CtrlZEndsTheDataOrTheTypedLine) {
+  const std::vector<CtrlZCase> cases = {
+      // From a file or a pipe nothing after the Ctrl-Z counts.
+      {false,
+       "ab\x1a"
+       "cd\nef\n",
+       {padded("ab"), kEnd}},
+      {false, "ab\n\x1a\nef\n", {padded("ab"), kEnd}},
+      {false, "ab\r\x1a\n", {padded("ab\r"), kEnd}},
+      // On a console the rest of the typed line goes, and the next typed line continues it.
+      {true,
+       "ab\x1a"
+       "cd\r\nef\r\ngh\r\n",
+       {padded("abef"), padded("gh"), kEnd}},
+      {true, "a\x1a\r\n\x1a\r\nlater\r\n", {padded("a"), kEnd}},
+      {true, "ab\r\n\x1a\r\nlater\r\n", {padded("ab"), kEnd}},
+      {true, "\x1a\r\nlater\r\n", {kEnd}},
+      {true, "a\r\x1ax\nb\n", {padded("a\rb"), kEnd}},
+      {true, "a\r\x1a\n\n", {padded("a\r"), kEnd}},
+  };
+  for (std::size_t chunk : {std::size_t{4096}, std::size_t{1}}) {
+    for (const CtrlZCase& c : cases) {
+      FakeStreams streams;
+      streams.input = c.input;
+      streams.input_chunk = chunk;
+      streams.console[0] = c.console;
+      EXPECT_EQ(read_names(streams), c.names)
+          << (c.console ? "console" : "file") << " [" << c.input << "] chunk " << chunk;
+    }
+  }
+}
+
+TEST(NameLine, NothingAfterACtrlZFromAFileIsRead) {
+  FakeStreams streams;
+  streams.input = "ab\x1a";
+  streams.input_chunk = 1;
+  streams.input_error = EIO;  // a read past the Ctrl-Z would fail instead of ending
+  EXPECT_EQ(read_names(streams), (std::vector<std::string>{padded("ab"), kEnd}));
+}
+
+TEST(ConsoleInput, FailedReadIsASevereReportWithoutExtraLines) {
+  FakeStreams streams;
+  streams.input = "3 4\n";
+  streams.input_error = EIO;
+  Console console(streams);
+  ConsoleOutput output(console);
+  ConsoleInput input(console, output);
+  std::int32_t a = 0, b = 0, c = 0;
+  std::int32_t* const targets[] = {&a, &b, &c};
+  try {
+    input.read_integers(targets, 62);
+    FAIL() << "the read returned";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.message,
+              "An I/O error was detected in read (input/output error, errno=5, unit= 5).");
+    EXPECT_EQ(f.severity, Severity::kSevere);
+    EXPECT_EQ(f.statement, 62);
+    EXPECT_TRUE(f.extra_lines.empty());
+  }
+  EXPECT_EQ(a, 3);  // what the read had stored stays
+  EXPECT_EQ(b, 4);
+}
+
+TEST(ConsoleInput, EveryReadStartsOnTheLineAfterTheLastOneUsed) {
+  FakeStreams streams;
+  streams.input = "in.ucn\n\n  2, junk\nout.ucn\n3 4\n\n\t2 9 9\nrest\n";
+  Console console(streams);
+  ConsoleOutput output(console);
+  ConsoleInput input(console, output);
+  EXPECT_EQ(padded("in.ucn"), std::string(input.read_name_line(27).data(), 80));
+  std::int32_t style = 0;
+  std::int32_t* const style_target[] = {&style};
+  input.read_integers(style_target, 34);
+  EXPECT_EQ(style, 2);
+  EXPECT_EQ(padded("out.ucn"), std::string(input.read_name_line(55).data(), 80));
+  std::int32_t grid[3] = {0, 0, 0};
+  std::int32_t* const grid_targets[] = {&grid[0], &grid[1], &grid[2]};
+  input.read_integers(grid_targets, 62);
+  EXPECT_EQ(std::vector<std::int32_t>(grid, grid + 3), (std::vector<std::int32_t>{3, 4, 2}));
+  EXPECT_EQ(padded("rest"), std::string(input.read_name_line(27).data(), 80));
+}
+
+TEST(ConsoleInput, PendingLineEndIsWrittenBeforeAReadOnlyWhenBothAreConsoles) {
+  struct Case {
+    bool input_console, output_console, line_end_written;
+  };
+  for (const Case& c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false},
+                        Case{false, false, false}}) {
+    FakeStreams streams;
+    streams.input = "answer\n";
+    streams.console[0] = c.input_console;
+    streams.console[1] = c.output_console;
+    Console console(streams);
+    ConsoleOutput output(console);
+    ConsoleInput input(console, output);
+    output.print({" Prompt: "}, 24);
+    input.read_name_line(27);
+    EXPECT_EQ(output.line_end_pending(), !c.line_end_written)
+        << c.input_console << c.output_console;
+    EXPECT_EQ(streams.output().ends_with("Prompt: \r\n"), c.line_end_written)
+        << c.input_console << c.output_console;
+  }
+}
+
+}  // namespace
+}  // namespace finalcon

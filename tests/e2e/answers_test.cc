@@ -1,0 +1,136 @@
+// Console answers through the real program: a malformed answer ends the run at once with its
+// report and the exit status of its severity, and answers from a file, a pipe and a console are
+// read alike except for Ctrl-Z.
+
+#include <gtest/gtest.h>
+
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace finalcon {
+namespace {
+
+using testing::InputFrom;
+using testing::ProgramResult;
+using testing::ProgramRun;
+using testing::TempDir;
+
+const std::string kStylePrompt = "Specify style of the unformatted file;";
+const std::string kInvalidStyle = "Invalid file style specified.";
+
+std::string traceback_at(int statement) {
+  return " Error occurs at or near line " + std::to_string(statement) + " of main    \r\n";
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+ProgramResult answer(const TempDir& dir, const std::string& answers,
+                     InputFrom from = InputFrom::kFile) {
+  ProgramRun run;
+  run.directory = dir.path();
+  run.input = answers;
+  run.input_from = from;
+  return run_program(run);
+}
+
+TEST(Answers, WorkedExampleGivesItsFourReportLinesThenTheTraceback) {
+  TempDir dir;
+  ProgramResult r = answer(dir, "in.ucn\n12x\n1\nout.ucn\n1 1 1\n");
+  EXPECT_EQ(r.exit_status, 4);
+  EXPECT_EQ(r.error,
+            "Invalid decimal character x was detected (unit= 5).\r\n"
+            "(the relative position causing an error in a record = 2 )\r\n"
+            "12x\r\n"
+            "  ?\r\n" +
+                traceback_at(34));
+  EXPECT_TRUE(dir.entries().empty());  // the run ended before the input file was opened
+}
+
+TEST(Answers, MalformedAnswerEndsTheRunWithTheStatusOfItsSeverity) {
+  struct Case {
+    std::string answers;
+    int status;
+    std::string message;
+    int statement;
+  };
+  const std::string tail = "\n1\nout.ucn\n1 1 1\n";  // never read
+  const std::vector<Case> cases = {
+      {"in.ucn\n2X" + tail, 4, "Invalid decimal character x was detected (unit= 5).", 34},
+      {"in.ucn\n\"1\"" + tail, 4,
+       "A LIST-DIRECTED input data item for a non-character list item is a character constant "
+       "(unit= 5).",
+       34},
+      {"in.ucn\n(1,2)" + tail, 8,
+       "An invalid complex constant was detected in LIST-DIRECTED or NAMELIST input data (unit= "
+       "5).",
+       34},
+      {"in.ucn\n-2*1" + tail, 8,
+       "The invalid REPEAT count was detected in LIST-DIRECTED or NAMELIST input data (unit= 5).",
+       34},
+      {"in.ucn\n2147483648" + tail, 8,
+       "Integer(kind=1), integer(kind=2) or integer(kind=4) number (2147483648)is out of range "
+       "(unit= 5).",
+       34},
+      {"in.ucn\n1\nout.ucn\n3 4 y\n", 4, "Invalid decimal character y was detected (unit= 5).", 62},
+      {"in.ucn\n1\nout.ucn\n3 4\n", 12,
+       "An endfile record was detected in a READ statement (unit= 5).", 62},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ProgramResult r = answer(dir, c.answers);
+    EXPECT_EQ(r.exit_status, c.status) << c.answers;
+    EXPECT_TRUE(r.error.starts_with(c.message + "\r\n")) << r.error;
+    EXPECT_TRUE(r.error.ends_with(traceback_at(c.statement))) << r.error;
+    EXPECT_EQ(occurrences(r.output, kStylePrompt), 1u) << c.answers;
+    EXPECT_EQ(occurrences(r.output, kInvalidStyle), 0u) << c.answers;
+  }
+}
+
+TEST(Answers, FileAndPipeAndConsoleAreReadAlike) {
+  const std::vector<std::string> cases = {
+      "  in.ucn\r\n\r\n\t2 junk\r\nout.ucn\r\n2*,\r\n\r\n 1 9\r\n",
+      "in.ucn\r\n, 2\r\n1*2\r\nout.ucn\r\n3*1\r\n",
+      "in.ucn\r\n1\r\nout.ucn\r\n2 2\r\n  (3)\r\n",
+      "in.ucn\r\n12x\r\n",
+  };
+  for (const std::string& answers : cases) {
+    TempDir from_file;
+    const ProgramResult expected = answer(from_file, answers, InputFrom::kFile);
+    for (InputFrom from : {InputFrom::kPipe, InputFrom::kConsole}) {
+      TempDir dir;
+      ProgramResult r = answer(dir, answers, from);
+      EXPECT_EQ(r.exit_status, expected.exit_status) << answers;
+      EXPECT_EQ(r.output, expected.output) << answers;
+      EXPECT_EQ(r.error, expected.error) << answers;
+      EXPECT_EQ(dir.entries(), from_file.entries()) << answers;
+    }
+  }
+}
+
+// The first typed line holds a Ctrl-Z: from a file or a pipe the data ends there, on a console
+// only that typed line does, and a Ctrl-Z typed at the start of a line ends the input.
+TEST(Answers, CtrlZEndsTheDataFromAFileButOnlyTheTypedLineOnAConsole) {
+  const std::string answers = "in\x1aignored\r\n.ucn\r\n2\r\nout.ucn\r\n\x1a\r\n1 1 1\r\n";
+  for (InputFrom from : {InputFrom::kFile, InputFrom::kPipe}) {
+    TempDir dir;
+    ProgramResult r = answer(dir, answers, from);
+    EXPECT_EQ(r.exit_status, 12);
+    EXPECT_EQ(r.error, "An endfile record was detected in a READ statement (unit= 5).\r\n" +
+                           traceback_at(34));
+    EXPECT_TRUE(dir.entries().empty());
+  }
+  TempDir dir;
+  ProgramResult r = answer(dir, answers, InputFrom::kConsole);
+  EXPECT_EQ(r.exit_status, 12);
+  EXPECT_EQ(r.error,
+            "An endfile record was detected in a READ statement (unit= 5).\r\n" + traceback_at(62));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.ucn", "out.ucn"}));
+}
+
+}  // namespace
+}  // namespace finalcon
