@@ -30,11 +30,13 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 }
 
 ProgramResult answer(const TempDir& dir, const std::string& answers,
-                     InputFrom from = InputFrom::kFile) {
+                     InputFrom from = InputFrom::kFile, const std::string& input_file = "in.ucn") {
   ProgramRun run;
   run.directory = dir.path();
   run.input = answers;
   run.input_from = from;
+  run.input_file = input_file;
+  run.output_file = "out.ucn";
   return run_program(run);
 }
 
@@ -92,18 +94,22 @@ TEST(Answers, MalformedAnswerEndsTheRunWithTheStatusOfItsSeverity) {
 }
 
 TEST(Answers, FileAndPipeAndConsoleAreReadAlike) {
-  const std::vector<std::string> cases = {
-      "  in.ucn\r\n\r\n\t2 junk\r\nout.ucn\r\n2*,\r\n\r\n 1 9\r\n",
-      "in.ucn\r\n, 2\r\n1*2\r\nout.ucn\r\n3*1\r\n",
-      "in.ucn\r\n1\r\nout.ucn\r\n2 2\r\n  (3)\r\n",
-      "in.ucn\r\n12x\r\n",
+  struct Case {
+    std::string answers;
+    std::string input_file;  // the name the first answer gives
   };
-  for (const std::string& answers : cases) {
+  const std::vector<Case> cases = {
+      {"  in.ucn\r\n\r\n\t2 junk\r\nout.ucn\r\n2*,\r\n\r\n 1 9\r\n", "  in.ucn"},
+      {"in.ucn\r\n, 2\r\n1*2\r\nout.ucn\r\n3*1\r\n", "in.ucn"},
+      {"in.ucn\r\n1\r\nout.ucn\r\n2 2\r\n  (3)\r\n", "in.ucn"},
+      {"in.ucn\r\n12x\r\n", "in.ucn"},
+  };
+  for (const auto& [answers, input_file] : cases) {
     TempDir from_file;
-    const ProgramResult expected = answer(from_file, answers, InputFrom::kFile);
+    const ProgramResult expected = answer(from_file, answers, InputFrom::kFile, input_file);
     for (InputFrom from : {InputFrom::kPipe, InputFrom::kConsole}) {
       TempDir dir;
-      ProgramResult r = answer(dir, answers, from);
+      ProgramResult r = answer(dir, answers, from, input_file);
       EXPECT_EQ(r.exit_status, expected.exit_status) << answers;
       EXPECT_EQ(r.output, expected.output) << answers;
       EXPECT_EQ(r.error, expected.error) << answers;

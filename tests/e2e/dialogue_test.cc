@@ -30,11 +30,16 @@ std::string traceback(int statement) {
   return " Error occurs at or near line " + std::to_string(statement) + " of main    \r\n";
 }
 
+// Runs the dialogue in `dir`; the answers name the files in.ucn and out.ucn unless `input_file`
+// and `output_file` say otherwise.
 ProgramResult run_in(const TempDir& dir, const std::string& answers,
                      InputFrom in = InputFrom::kFile, OutputTo out = OutputTo::kFile,
-                     OutputTo err = OutputTo::kFile) {
+                     OutputTo err = OutputTo::kFile, const std::string& input_file = "in.ucn",
+                     const std::string& output_file = "out.ucn") {
   ProgramRun run;
   run.directory = dir.path();
+  run.input_file = input_file;
+  run.output_file = output_file;
   run.input = answers;
   run.input_from = in;
   run.output_to = out;
@@ -44,7 +49,8 @@ ProgramResult run_in(const TempDir& dir, const std::string& answers,
 
 TEST(Dialogue, AnswersFromFileAndRedirectedOutputGiveThePlainMessageLines) {
   TempDir dir;
-  ProgramResult r = run_in(dir, "\n1\n\n3 2 1\n");
+  ProgramResult r = run_in(dir, "\n1\n\n3 2 1\n", InputFrom::kFile, OutputTo::kFile,
+                           OutputTo::kFile, "PLUV001.UCN", "RESTART.UCN");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.output, kTitle + "\r\n\r\n" + kInputPrompt + "\r\n" + kStyle1 + "\r\n" + kStyle2 +
                           "\r\n" + kOutputPrompt + "\r\n" + kGridPrompt + "\r\n");

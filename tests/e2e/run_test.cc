@@ -22,6 +22,8 @@ ProgramResult run_with(const TempDir& dir, const std::string& input_name, int st
   ProgramRun run;
   run.directory = dir.path();
   run.input = input_name + "\n" + std::to_string(style) + "\n" + output_name + "\n" + grid + "\n";
+  run.input_file = input_name;
+  run.output_file = output_name;
   return run_program(run);
 }
 

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -12,6 +13,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 
 #include "support/temp_dir.h"
@@ -29,6 +35,68 @@ std::string read_and_remove(const std::string& path) {
   return bytes;
 }
 
+void write_all(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// What a directory holds: each entry's path below it, with a regular file's bytes ("<dir>" for a
+// directory, "<other>" for anything else, "<unreadable>" for a file this process cannot read).
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot snapshot(const std::string& directory) {
+  namespace fs = std::filesystem;
+  Snapshot entries;
+  std::error_code error;
+  for (fs::recursive_directory_iterator
+           it(directory, fs::directory_options::skip_permission_denied, error),
+       end;
+       it != end; it.increment(error)) {
+    if (error) break;
+    const std::string name = fs::relative(it->path(), directory).string();
+    const fs::file_status status = it->symlink_status();
+    if (fs::is_directory(status)) {
+      entries[name] = "<dir>";
+    } else if (fs::is_regular_file(status)) {
+      std::ifstream in(it->path(), std::ios::binary);
+      std::ostringstream bytes;
+      if (in) bytes << in.rdbuf();
+      entries[name] = in ? bytes.str() : "<unreadable>";
+    } else {
+      entries[name] = "<other>";
+    }
+  }
+  return entries;
+}
+
+void check_directory_after(const ProgramRun& run, const Snapshot& before) {
+  const Snapshot after = snapshot(run.directory);
+  for (const auto& [name, bytes] : before) {
+    if (name == run.output_file) continue;
+    auto now = after.find(name);
+    if (now == after.end()) {
+      ADD_FAILURE() << "the run removed " << name;
+    } else if (now->second != bytes) {
+      ADD_FAILURE() << "the run changed " << (name == run.input_file ? "the input file " : "")
+                    << name << ": " << bytes.size() << " bytes before, " << now->second.size()
+                    << " after";
+    }
+  }
+  for (const auto& [name, bytes] : after) {
+    if (before.contains(name) || name == run.output_file) continue;
+    if (name != run.input_file) {
+      ADD_FAILURE() << "the run left a file that was not named: " << name;
+    } else if (!bytes.empty()) {
+      ADD_FAILURE() << "the input file " << name << " was created with " << bytes.size()
+                    << " bytes";
+    }
+  }
+}
+
 }  // namespace
 
 std::string answer_lines(const std::vector<std::string>& answers) {
@@ -43,6 +111,9 @@ ProgramResult run_program(const ProgramRun& run) {
   const std::string out_path = scratch.file("stdout");
   const std::string err_path = scratch.file("stderr");
   write_file(in_path, run.input);
+  const bool check_afterwards = run.check_directory && !run.directory.empty();
+  const Snapshot before = check_afterwards ? snapshot(run.directory) : Snapshot{};
+  const bool staged = !run.wait_for.empty();
 
   const bool use_console = run.input_from == InputFrom::kConsole ||
                            run.output_to == OutputTo::kConsole ||
@@ -122,32 +193,37 @@ ProgramResult run_program(const ProgramRun& run) {
   }
   if (input_pipe[0] >= 0) {
     close(input_pipe[0]);
-    std::size_t done = 0;
-    while (done < run.input.size()) {
-      ssize_t n = write(input_pipe[1], run.input.data() + done, run.input.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    close(input_pipe[1]);
+    write_all(input_pipe[1], run.input);
+    if (!staged) close(input_pipe[1]);
   }
 
   ProgramResult result;
   if (use_console) {
     close(slave);
-    if (run.input_from == InputFrom::kConsole) {
-      std::size_t done = 0;
-      while (done < run.input.size()) {
-        ssize_t n = write(master, run.input.data() + done, run.input.size() - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-      }
-    }
+    if (run.input_from == InputFrom::kConsole) write_all(master, run.input);
   }
+  // Sends the rest of a dialogue in two parts once standard output shows what it waits for.
+  bool waiting = staged;
+  auto send_rest_when_due = [&] {
+    if (!waiting) return;
+    const std::string shown =
+        run.output_to == OutputTo::kFile ? read_file(out_path) : result.console;
+    if (shown.find(run.wait_for) == std::string::npos) return;
+    waiting = false;
+    if (run.on_wait) run.on_wait();
+    if (run.input_from == InputFrom::kPipe) {
+      write_all(input_pipe[1], run.rest);
+      close(input_pipe[1]);
+    } else if (run.input_from == InputFrom::kConsole) {
+      write_all(master, run.rest);
+    }
+  };
 
   const time_t deadline = time(nullptr) + run.timeout_seconds;
   int status = 0;
   bool exited = false;
   for (;;) {
+    send_rest_when_due();
     if (!exited) {
       pid_t done = waitpid(pid, &status, WNOHANG);
       if (done == pid) exited = true;
@@ -177,11 +253,14 @@ ProgramResult run_program(const ProgramRun& run) {
     }
   }
   if (master >= 0) close(master);
+  if (waiting && run.input_from == InputFrom::kPipe) close(input_pipe[1]);
+  if (waiting) ADD_FAILURE() << "standard output never showed: " << run.wait_for;
 
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (run.output_to == OutputTo::kFile) result.output = read_and_remove(out_path);
   if (run.error_to == OutputTo::kFile) result.error = read_and_remove(err_path);
+  if (check_afterwards) check_directory_after(run, before);
   return result;
 }
 

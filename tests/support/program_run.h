@@ -4,6 +4,10 @@
 //
 // The console is one pseudo-terminal in raw mode, so every byte the program writes to it arrives
 // unchanged and nothing is echoed; `console` in the result holds what the program wrote there.
+//
+// Around every run the working directory is checked: the run may create the input file (empty)
+// and create or write the output file, and nothing else. Every other file in the directory keeps
+// its bytes, the input file above all, and no other entry appears. A breach fails the test.
 #pragma once
 
 #include <functional>
@@ -26,6 +30,16 @@ struct ProgramRun {
   std::vector<std::string> arguments;
   std::function<void()> in_child;  // runs in the child just before exec (limits, identity)
   int timeout_seconds = 60;
+  // The names in `directory` of the two files the run may touch; empty when it gets to no open.
+  std::string input_file;
+  std::string output_file;
+  // Only for a test that changes the directory itself while the program runs.
+  bool check_directory = true;
+  // A dialogue in two parts, for input from a pipe or the console: `input` is sent first; once
+  // standard output (a file or the console) shows `wait_for`, `on_wait` runs and `rest` is sent.
+  std::string wait_for;
+  std::function<void()> on_wait;
+  std::string rest;
 };
 
 struct ProgramResult {
