@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/program_run.h"
+#include "support/records.h"
 #include "support/temp_dir.h"
 
 namespace finalcon {
@@ -143,14 +144,27 @@ TEST(Dialogue, InvalidStyleAnswersRepeatBothPromptLines) {
 }
 
 TEST(Dialogue, WriteToClosedPipeOrFullDeviceIsASevereReportForUnit6) {
-  for (OutputTo out : {OutputTo::kClosedPipe, OutputTo::kDevice}) {
+  struct Case {
+    OutputTo out;
+    std::string report;
+  };
+  // Redirected output is passed on at the end of the run: no traceback line. The extraction has
+  // run by then, so the output file holds its write-out: one zero header and one zero value.
+  const std::vector<Case> cases = {
+      {OutputTo::kClosedPipe,
+       "An I/O error was detected in flush (broken pipe, errno=32, unit= 6).\r\n"},
+      {OutputTo::kDevice,
+       "An I/O error was detected in flush (no space left on device, errno=28, unit= 6).\r\n"},
+  };
+  const std::string write_out = testing::framed(testing::header_payload(testing::zero_header(1))) +
+                                testing::framed(std::string(4, '\0'));
+  for (const Case& c : cases) {
     TempDir dir;
-    ProgramResult r = run_in(dir, "in.ucn\n1\nout.ucn\n1 1 1\n", InputFrom::kFile, out);
+    ProgramResult r = run_in(dir, "in.ucn\n1\nout.ucn\n1 1 1\n", InputFrom::kFile, c.out);
     EXPECT_EQ(r.exit_status, 12);
     EXPECT_EQ(r.signal, 0);
-    // Redirected output is passed on at the end of the run: no traceback line.
-    EXPECT_TRUE(r.error.starts_with("An I/O error was detected in flush (")) << r.error;
-    EXPECT_TRUE(r.error.ends_with(", unit= 6).\r\n")) << r.error;
+    EXPECT_EQ(r.error, c.report);
+    EXPECT_EQ(testing::read_file(dir.file("out.ucn")), write_out);
   }
 }
 

@@ -13,18 +13,11 @@ namespace {
 
 using namespace finalcon::testing;
 
-std::string traceback(int statement) {
-  return " Error occurs at or near line " + std::to_string(statement) + " of main    \r\n";
-}
+std::string traceback(int statement) { return traceback_at(statement); }
 
 ProgramResult run_with(const TempDir& dir, const std::string& input_name, int style,
                        const std::string& output_name, const std::string& grid) {
-  ProgramRun run;
-  run.directory = dir.path();
-  run.input = input_name + "\n" + std::to_string(style) + "\n" + output_name + "\n" + grid + "\n";
-  run.input_file = input_name;
-  run.output_file = output_name;
-  return run_program(run);
+  return run_program(file_dialogue(dir.path(), input_name, style, output_name, grid));
 }
 
 HeaderFields layer_header(std::int32_t layer, std::int32_t columns = 3, std::int32_t rows = 2) {

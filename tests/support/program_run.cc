@@ -105,6 +105,20 @@ std::string answer_lines(const std::vector<std::string>& answers) {
   return lines;
 }
 
+ProgramRun file_dialogue(const std::string& directory, const std::string& input_name, int style,
+                         const std::string& output_name, const std::string& grid) {
+  ProgramRun run;
+  run.directory = directory;
+  run.input = input_name + "\n" + std::to_string(style) + "\n" + output_name + "\n" + grid + "\n";
+  run.input_file = input_name;
+  run.output_file = output_name;
+  return run;
+}
+
+std::string traceback_at(int statement) {
+  return " Error occurs at or near line " + std::to_string(statement) + " of main    \r\n";
+}
+
 ProgramResult run_program(const ProgramRun& run) {
   TempDir scratch;  // the captured streams live outside the run's directory
   const std::string in_path = scratch.file("stdin");

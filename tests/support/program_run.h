@@ -55,4 +55,12 @@ ProgramResult run_program(const ProgramRun& run);
 // The answers as console lines: each followed by CR LF.
 std::string answer_lines(const std::vector<std::string>& answers);
 
+// A run in `directory` whose four answers, one per line, name the two files, the style and the
+// grid size ("3 2 1").
+ProgramRun file_dialogue(const std::string& directory, const std::string& input_name, int style,
+                         const std::string& output_name, const std::string& grid);
+
+// The traceback line of a report from `statement`, with its line end.
+std::string traceback_at(int statement);
+
 }  // namespace finalcon::testing

@@ -27,6 +27,17 @@ struct HeaderFields {
   std::int32_t columns = 3, rows = 2, layer = 1;
 };
 
+// The header that a scan which read no header leaves: every field zero but the layer index.
+inline HeaderFields zero_header(std::int32_t layer) {
+  HeaderFields h;
+  h.int1 = h.int2 = h.int3 = 0;
+  h.real_bits = 0;
+  h.label = std::string(16, '\0');
+  h.columns = h.rows = 0;
+  h.layer = layer;
+  return h;
+}
+
 // The 44 payload bytes of a layer header.
 inline std::string header_payload(const HeaderFields& h) {
   std::string label = h.label;

@@ -1,0 +1,253 @@
+// Faults met by the real program: files in missing or closed directories, files that change
+// between their open and their first transfer, permissions as an unprivileged user, and a grid
+// that the address space cannot hold. Each shows the message line, the exit status and what the
+// output file holds afterwards.
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/program_run.h"
+#include "support/records.h"
+#include "support/temp_dir.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FINALCON_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FINALCON_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace finalcon {
+namespace {
+
+using namespace finalcon::testing;
+
+const std::string kOutputPrompt = "Enter name of the output file (default is RESTART.UCN): ";
+const std::string kGridPrompt = "Enter number of columns, rows and layers: ";
+
+std::string traceback(int statement) { return traceback_at(statement); }
+
+ProgramRun dialogue(const TempDir& dir, const std::string& input_name, int style,
+                    const std::string& output_name, const std::string& grid) {
+  return file_dialogue(dir.path(), input_name, style, output_name, grid);
+}
+
+HeaderFields layer_header(std::int32_t layer) {
+  HeaderFields h;
+  h.layer = layer;
+  return h;
+}
+
+// The write-out of a 3 x 2 grid, record-framed, after a scan that read no header at all: every
+// header field zero but the layer index, every value zero.
+std::string zero_write_out(int layers) {
+  std::string bytes;
+  for (int layer = 1; layer <= layers; ++layer) {
+    bytes += framed(header_payload(zero_header(layer))) + framed(std::string(24, '\0'));
+  }
+  return bytes;
+}
+
+void cut(const std::string& path, off_t length) {
+  if (truncate(path.c_str(), length) != 0) ADD_FAILURE() << "cannot cut " << path;
+}
+
+TEST(Faults, FileInAMissingDirectoryFailsAtItsOpen) {
+  struct Case {
+    std::string input_name, output_name;
+    std::string report;
+    std::string not_shown;  // the prompt after the failed open
+  };
+  const std::vector<Case> cases = {
+      {"missing/in.ucn", "out.ucn",
+       "No such file or directory (open, errno=2, unit=10).\r\n" + traceback(50), kOutputPrompt},
+      {"in.ucn", "missing/out.ucn",
+       "No such file or directory (open, errno=2, unit=11).\r\n" + traceback(57), kGridPrompt},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir.file("in.ucn"), pair(1, layer_header(1), 1));
+    ProgramResult r = run_program(dialogue(dir, c.input_name, 1, c.output_name, "3 2 1"));
+    EXPECT_EQ(r.exit_status, 12) << c.input_name;
+    EXPECT_EQ(r.error, c.report);
+    EXPECT_EQ(r.output.find(c.not_shown), std::string::npos) << r.output;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.ucn"});
+  }
+}
+
+// The dialogue comes through a pipe and stops at a prompt; the test changes a file there, after
+// the file's open and before its first transfer, and then sends the remaining answers.
+TEST(Faults, FileChangedBetweenItsOpenAndItsFirstTransfer) {
+  const std::string input = pair(1, layer_header(1), 1) + pair(1, layer_header(2), 7);
+  // A header cut after its first 20 payload bytes: its first four fields are complete.
+  HeaderFields partial = zero_header(1);
+  partial.int1 = 1;
+  partial.int2 = 2;
+  partial.int3 = 3;
+  partial.real_bits = 0x3f800000;
+  struct Case {
+    std::string name;
+    std::string prompt;  // the change happens once this prompt has appeared
+    std::function<void(const TempDir&)> change;
+    int status;
+    std::string report;
+    std::string input_after;
+    std::string output_after;  // "<dir>" when the output name is now a directory
+  };
+  const std::vector<Case> cases = {
+      {"input removed", kOutputPrompt, [](const TempDir& d) { unlink(d.file("in.ucn").c_str()); },
+       0, "", "", zero_write_out(2)},
+      {"input cut inside a values record", kOutputPrompt,
+       [](const TempDir& d) { cut(d.file("in.ucn"), 52 + 20); }, 12,
+       "An endfile record was detected in a READ statement (unit=10).\r\n" + traceback(88),
+       input.substr(0, 52 + 20), ""},
+      {"input cut inside the first header", kOutputPrompt,
+       [](const TempDir& d) { cut(d.file("in.ucn"), 4 + 20); }, 0, "", input.substr(0, 4 + 20),
+       [&] {
+         std::string bytes;
+         for (int layer = 1; layer <= 2; ++layer) {
+           partial.layer = layer;
+           bytes += framed(header_payload(partial)) + framed(std::string(24, '\0'));
+         }
+         return bytes;
+       }()},
+      {"output removed", kGridPrompt, [](const TempDir& d) { unlink(d.file("out.ucn").c_str()); },
+       0, "", input, pair(1, layer_header(1), 1) + pair(1, layer_header(2), 7)},
+      {"output replaced by a directory", kGridPrompt,
+       [](const TempDir& d) {
+         unlink(d.file("out.ucn").c_str());
+         mkdir(d.file("out.ucn").c_str(), 0755);
+       },
+       12, "Is a directory (CreateFile, errno=21, unit=11).\r\n" + traceback(95), input, "<dir>"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir.file("in.ucn"), input);
+    write_file(dir.file("out.ucn"), "old content of the output file");
+    ProgramRun run;
+    run.directory = dir.path();
+    run.input_from = InputFrom::kPipe;
+    run.output_to = OutputTo::kConsole;  // written at once, so the prompt shows while it waits
+    run.check_directory = false;         // the test itself changes the directory meanwhile
+    if (c.prompt == kOutputPrompt) {
+      run.input = "in.ucn\n1\n";
+      run.rest = "out.ucn\n3 2 2\n";
+    } else {
+      run.input = "in.ucn\n1\nout.ucn\n";
+      run.rest = "3 2 2\n";
+    }
+    run.wait_for = c.prompt;
+    run.on_wait = [&] { c.change(dir); };
+    ProgramResult r = run_program(run);
+    EXPECT_EQ(r.exit_status, c.status) << c.name;
+    EXPECT_EQ(r.error, c.report) << c.name;
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.ucn", "out.ucn"})) << c.name;
+    EXPECT_EQ(read_file(dir.file("in.ucn")), c.input_after) << c.name;
+    if (c.output_after == "<dir>") {
+      struct stat st;
+      EXPECT_TRUE(stat(dir.file("out.ucn").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << c.name;
+    } else {
+      // A run that ended before its first write leaves the removed output as the open found it.
+      EXPECT_EQ(read_file(dir.file("out.ucn")),
+                c.output_after.empty() ? "old content of the output file" : c.output_after)
+          << c.name;
+    }
+  }
+}
+
+// The tests run as root, for whom no permission bit is a barrier; the program then runs as the
+// unprivileged user 65534. A test that already runs unprivileged keeps its own identity.
+constexpr uid_t kUnprivileged = 65534;
+constexpr int kCannotDropPrivileges = 125;
+constexpr int kCannotExecute = 127;  // run_program's exit status when the exec fails
+
+void drop_privileges() {
+  if (geteuid() != 0) return;
+  if (setgroups(0, nullptr) != 0 || setgid(kUnprivileged) != 0 || setuid(kUnprivileged) != 0) {
+    _exit(kCannotDropPrivileges);
+  }
+}
+
+// Runs the program unprivileged in a directory that user may write.
+ProgramResult run_unprivileged(const TempDir& dir, ProgramRun run) {
+  chmod(dir.path().c_str(), 0777);
+  run.in_child = drop_privileges;
+  return run_program(run);
+}
+
+#define SKIP_IF_NOT_RUN(result)                                                 \
+  if ((result).exit_status == kCannotDropPrivileges)                            \
+    GTEST_SKIP() << "cannot switch to the unprivileged user " << kUnprivileged; \
+  if ((result).exit_status == kCannotExecute)                                   \
+  GTEST_SKIP() << "the unprivileged user " << kUnprivileged                     \
+               << " cannot execute the program "                                \
+                  "(a directory on its path is closed to others)"
+
+TEST(Faults, UnreadableInputIsAnEmptyScanForAnUnprivilegedUser) {
+  TempDir dir;
+  write_file(dir.file("in.ucn"), pair(1, layer_header(1), 1));
+  chmod(dir.file("in.ucn").c_str(), 0000);
+  ProgramResult r = run_unprivileged(dir, dialogue(dir, "in.ucn", 1, "out.ucn", "3 2 2"));
+  SKIP_IF_NOT_RUN(r);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(read_file(dir.file("out.ucn")), zero_write_out(2));
+}
+
+TEST(Faults, OutputThatTheUnprivilegedUserMayNotWrite) {
+  struct Case {
+    std::string name;
+    std::string output_name;
+    std::string report;
+  };
+  // out.ucn is root's, mode 0644: it opens for reading only and refuses the first write. A missing
+  // file in a directory closed to the user cannot be created at the open.
+  const std::vector<Case> cases = {
+      {"another user's file", "out.ucn", "Permission denied (unit=11).\r\n" + traceback(95)},
+      {"closed directory", "closed/out.ucn",
+       "Permission denied (open, errno=13, unit=11).\r\n" + traceback(57)},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir.file("in.ucn"), pair(1, layer_header(1), 1));
+    chmod(dir.file("in.ucn").c_str(), 0644);
+    write_file(dir.file("out.ucn"), "old content");
+    chmod(dir.file("out.ucn").c_str(), 0644);
+    mkdir(dir.file("closed").c_str(), 0555);
+    ProgramResult r = run_unprivileged(dir, dialogue(dir, "in.ucn", 1, c.output_name, "3 2 1"));
+    SKIP_IF_NOT_RUN(r);
+    EXPECT_EQ(r.exit_status, 12) << c.name;
+    EXPECT_EQ(r.error, c.report) << c.name;
+    EXPECT_EQ(read_file(dir.file("out.ucn")), "old content") << c.name;
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"closed", "in.ucn", "out.ucn"})) << c.name;
+  }
+}
+
+TEST(Faults, GridBeyondTheAddressSpaceLimitIsTheMemoryShortage) {
+#ifdef FINALCON_ADDRESS_SANITIZER
+  GTEST_SKIP() << "a sanitized program reserves terabytes of shadow address space at its start "
+                  "and cannot run under a 64 MiB address-space limit";
+#else
+  TempDir dir;
+  write_file(dir.file("in.ucn"), pair(1, layer_header(1), 1));
+  write_file(dir.file("out.ucn"), "old content");
+  // 100,000,000 values pass the grid's size limit but need 400 MB.
+  ProgramRun run = dialogue(dir, "in.ucn", 1, "out.ucn", "10000 10000 1");
+  run.in_child = [] {
+    const rlimit limit = {64u << 20, 64u << 20};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(kCannotDropPrivileges);
+  };
+  ProgramResult r = run_program(run);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.error, "");
+  EXPECT_TRUE(r.output.ends_with(kGridPrompt + "\r\nSTOP.  NOT ENOUGH MEMORY\r\n")) << r.output;
+  EXPECT_EQ(read_file(dir.file("out.ucn")), "old content");
+#endif
+}
+
+}  // namespace
+}  // namespace finalcon
