@@ -78,16 +78,7 @@ Extracted extract(const std::string& input, int style, GridSize grid,
 
 HeaderFields header(std::int32_t layer, std::int32_t time, std::int32_t columns = 3,
                     std::int32_t rows = 2) {
-  HeaderFields h;
-  h.int1 = time;
-  h.int2 = 100 + time;
-  h.int3 = 200 + time;
-  h.real_bits = 0x40000000u + static_cast<std::uint32_t>(time);
-  h.label = "TIME " + std::to_string(time);
-  h.columns = columns;
-  h.rows = rows;
-  h.layer = layer;
-  return h;
+  return saved_header(layer, time, columns, rows);
 }
 
 std::uint32_t seed_of(std::int32_t layer, std::int32_t time) {

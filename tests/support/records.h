@@ -27,6 +27,21 @@ struct HeaderFields {
   std::int32_t columns = 3, rows = 2, layer = 1;
 };
 
+// The header of `layer` as saved at a numbered time: the time shows in every carried field.
+inline HeaderFields saved_header(std::int32_t layer, std::int32_t time, std::int32_t columns,
+                                 std::int32_t rows) {
+  HeaderFields h;
+  h.int1 = time;
+  h.int2 = 100 + time;
+  h.int3 = 200 + time;
+  h.real_bits = 0x40000000u + static_cast<std::uint32_t>(time);
+  h.label = "TIME " + std::to_string(time);
+  h.columns = columns;
+  h.rows = rows;
+  h.layer = layer;
+  return h;
+}
+
 // The header that a scan which read no header leaves: every field zero but the layer index.
 inline HeaderFields zero_header(std::int32_t layer) {
   HeaderFields h;

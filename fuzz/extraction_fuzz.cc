@@ -1,0 +1,194 @@
+// Fuzz target: the whole extraction on arbitrary input file bytes, over real files.
+//
+// The input's leading bytes choose the style, the grid size and the state of the output file
+// (fuzz_inputs.h); the rest is the input file. The extraction runs once with each scan, and the
+// files are finished as at the end of a run. Every run must end in one of its defined ways:
+//   written:      the output holds exactly layer_count header and values pairs of the style, each
+//                 header with the same first seven fields and its own layer index;
+//   inconsistent: the three message lines, and an output file as it was before;
+//   a failure:    the end of file or the end of record while reading layer values (statement 88),
+//                 and an output file as it was before.
+// The grid is always small enough to be reserved. The sequential and the skip-ahead scan give the
+// same end, console text and output bytes; the input file is never changed; finishing the files
+// reports nothing.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "console/failure.h"
+#include "extract/extraction.h"
+#include "files/record_layout.h"
+#include "fuzz_check.h"
+#include "fuzz_inputs.h"
+#include "support/fake_streams.h"
+#include "support/temp_dir.h"
+
+namespace finalcon::fuzz {
+namespace {
+
+void expect(bool holds, const std::string& what) { fuzz::expect("extraction", holds, what); }
+
+const std::string kInconsistency =
+    "\r\nError: either style of unformatted file or number of columns, rows, layers\r\n"
+    "       has been specified incorrectly.\r\n";
+const std::string kOldOutput = "older content of the output file, longer than some write-outs";
+
+struct Result {
+  std::string end;  // "written", "memory", "inconsistent" or the failure's message
+  Severity severity = Severity::kSevere;
+  int statement = 0;
+  std::string console;
+  std::string output;         // the output file afterwards
+  std::string ending_report;  // what finishing the files reported
+  bool operator==(const Result&) const = default;
+};
+
+std::string describe(const Result& r) {
+  return r.end + " at " + std::to_string(r.statement) + ", console " +
+         std::to_string(r.console.size()) + " bytes, output " + std::to_string(r.output.size()) +
+         " bytes" + (r.ending_report.empty() ? "" : ", finishing reported " + r.ending_report);
+}
+
+const testing::TempDir& directory() {
+  static const testing::TempDir dir;
+  return dir;
+}
+
+Result extract(const ExtractionCase& c, ScanMode mode) {
+  const testing::TempDir& dir = directory();
+  const std::string in_path = dir.file("in.ucn");
+  const std::string out_path = c.same_file ? in_path : dir.file("out.ucn");
+  testing::write_file(in_path, c.file);
+  if (!c.same_file) {
+    if (c.old_output) {
+      testing::write_file(out_path, kOldOutput);
+    } else {
+      unlink(out_path.c_str());
+    }
+  }
+  testing::FakeStreams streams;
+  Console console(streams);
+  ConsoleOutput out(console);
+  Unit in_unit(process_disk(), unit::kInputFile);
+  Unit out_unit(process_disk(), unit::kOutputFile);
+  const Style style = static_cast<Style>(c.style);
+  Result r;
+  try {
+    open_unit(in_unit, make_name_field(in_path), style, statement::kOpenInput);
+    open_unit(out_unit, make_name_field(out_path), style, statement::kOpenOutput);
+    const GridSize grid = {c.columns, c.rows, c.layers};
+    switch (run_extraction(in_unit, out_unit, grid, out, mode)) {
+      case ExtractionEnd::kWritten:
+        r.end = "written";
+        break;
+      case ExtractionEnd::kMemoryShortage:
+        r.end = "memory";
+        break;
+      case ExtractionEnd::kInconsistent:
+        r.end = "inconsistent";
+        break;
+    }
+  } catch (const Failure& f) {
+    r.end = f.message;
+    r.severity = f.severity;
+    r.statement = f.statement;
+  }
+  if (auto failure = out.finish()) r.ending_report += *failure;
+  const EndingReport report = [&](const std::string& message, Severity) {
+    r.ending_report += message;
+  };
+  finish_unit(in_unit, report);
+  finish_unit(out_unit, report);
+  r.console = streams.output();
+  r.output = testing::read_file(out_path);
+  if (!c.same_file) expect(testing::read_file(in_path) == c.file, "the input file changed");
+  return r;
+}
+
+std::int32_t field_at(const std::string& bytes, std::size_t offset) {
+  std::int32_t v;
+  std::memcpy(&v, bytes.data() + offset, sizeof v);
+  return v;
+}
+
+// The output of a completed write-out: layer_count pairs of the style, every header framed as it
+// should be, with the same first seven fields and the layer index 1, 2, ...
+void check_write_out(const ExtractionCase& c, const std::string& output) {
+  const std::size_t layers = c.layers > 0 ? static_cast<std::size_t>(c.layers) : 0;
+  const std::size_t values =
+      c.columns > 0 && c.rows > 0 ? static_cast<std::size_t>(c.columns) * c.rows * kValueBytes : 0;
+  const std::size_t framing = c.style == 1 ? 2 * 2 * kLengthFieldBytes : 0;
+  const std::size_t pair = kLayerHeaderBytes + values + framing;
+  expect(output.size() == layers * pair, "write-out of " + std::to_string(output.size()) +
+                                             " bytes for " + std::to_string(layers) + " pairs of " +
+                                             std::to_string(pair));
+  const std::size_t lead = c.style == 1 ? kLengthFieldBytes : 0;
+  for (std::size_t k = 0; k < layers; ++k) {
+    const std::size_t at = k * pair;
+    if (c.style == 1) {
+      expect(field_at(output, at) == static_cast<std::int32_t>(kLayerHeaderBytes) &&
+                 field_at(output, at + 4 + kLayerHeaderBytes) ==
+                     static_cast<std::int32_t>(kLayerHeaderBytes),
+             "header framing of layer " + std::to_string(k + 1));
+      const std::size_t v = at + 8 + kLayerHeaderBytes;
+      expect(field_at(output, v) == static_cast<std::int32_t>(values) &&
+                 field_at(output, v + 4 + values) == static_cast<std::int32_t>(values),
+             "values framing of layer " + std::to_string(k + 1));
+    }
+    const std::size_t fields_before_index = kLayerHeaderBytes - 4;
+    expect(output.compare(at + lead, fields_before_index, output, lead, fields_before_index) == 0,
+           "header of layer " + std::to_string(k + 1) + " differs from the first one");
+    expect(field_at(output, at + lead + fields_before_index) == static_cast<std::int32_t>(k + 1),
+           "layer index of pair " + std::to_string(k + 1));
+  }
+}
+
+void check_result(const ExtractionCase& c, const Result& r) {
+  expect(r.ending_report.empty(), "finishing the files reported " + r.ending_report);
+  // What an output file holds when the run ends before its first write.
+  const std::string untouched = c.same_file ? c.file : c.old_output ? kOldOutput : "";
+  if (r.end == "written") {
+    expect(r.console.empty(), "written with console text");
+    if (c.layers <= 0) {
+      expect(r.output == untouched, "no layers, yet the output file changed");
+    } else {
+      check_write_out(c, r.output);
+    }
+    return;
+  }
+  expect(r.end != "memory", "a grid of at most 100,000 values could not be reserved");
+  expect(r.output == untouched, describe(r) + ": the output file changed before its first write");
+  if (r.end == "inconsistent") {
+    expect(r.console == kInconsistency, "inconsistency message: " + r.console);
+    return;
+  }
+  expect(r.statement == statement::kReadLayerValues, "failure outside the values read: " + r.end);
+  const bool end_of_file =
+      r.end == "An endfile record was detected in a READ statement (unit=10)." &&
+      r.severity == Severity::kSevere;
+  const bool end_of_record =
+      r.end == "End of record was detected (unit=10)." && r.severity == Severity::kError;
+  expect(end_of_file || end_of_record, "unexpected failure: " + r.end);
+  expect(r.console.empty(), "failure with console text");
+}
+
+}  // namespace
+}  // namespace finalcon::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace finalcon;
+  using namespace finalcon::fuzz;
+  if (size < kExtractionSettingBytes) return 0;
+  const ExtractionCase c = decode_extraction(data, size);
+  const Result sequential = extract(c, ScanMode::kSequential);
+  check_result(c, sequential);
+  for (ScanMode mode : {ScanMode::kSkipAhead, ScanMode::kAuto}) {
+    const Result other = extract(c, mode);
+    expect(other == sequential,
+           "scans disagree: sequential " + describe(sequential) + "; other " + describe(other));
+  }
+  return 0;
+}
