@@ -99,7 +99,10 @@ TEST(Run, DirectoryAsInputIsAnEmptyScanAsOutputAnErrorAtTheFirstWrite) {
   write_file(dir.file("in.ucn"), pair(1, layer_header(1), 1));
   ProgramResult as_input = run_with(dir, "d", 1, "out.ucn", "3 2 1");
   EXPECT_EQ(as_input.exit_status, 0);
-  EXPECT_EQ(read_file(dir.file("out.ucn")).size(), 52u + 32u);
+  EXPECT_EQ(as_input.error, "");
+  // No header was read: the write-out carries zero fields and zero values.
+  EXPECT_EQ(read_file(dir.file("out.ucn")),
+            framed(header_payload(zero_header(1))) + framed(std::string(24, '\0')));
   ProgramResult as_output = run_with(dir, "in.ucn", 1, "d", "3 2 1");
   EXPECT_EQ(as_output.exit_status, 8);
   EXPECT_EQ(as_output.error,
