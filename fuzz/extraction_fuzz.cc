@@ -12,6 +12,8 @@
 // same end, console text and output bytes; the input file is never changed; finishing the files
 // reports nothing.
 
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -52,8 +54,16 @@ std::string describe(const Result& r) {
          " bytes" + (r.ending_report.empty() ? "" : ", finishing reported " + r.ending_report);
 }
 
+// One directory for the whole fuzzing session, in memory where the system has a place for it:
+// every input is written, read and rewritten several times.
 const testing::TempDir& directory() {
-  static const testing::TempDir dir;
+  static const testing::TempDir dir = [] {
+    struct stat st;
+    if (getenv("TMPDIR") == nullptr && stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode)) {
+      setenv("TMPDIR", "/dev/shm", 0);
+    }
+    return testing::TempDir();
+  }();
   return dir;
 }
 
