@@ -126,6 +126,10 @@ void print_listing_rows(std::FILE* out, std::span<const std::byte> values, std::
 std::int64_t parse_integer(std::string_view text, const char* what, std::int64_t low,
                            std::int64_t high);
 Style parse_style(std::string_view text);
+// Whether an argument is an option: it starts with '-' and is not a negative number.
+inline bool is_option(std::string_view arg) {
+  return arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9');
+}
 
 // The frame of a tool's main: -h or --help anywhere prints the usage and the help and exits 0;
 // an argument that parse() rejects is reported with the usage (exit status 2); a failure of

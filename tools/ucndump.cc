@@ -60,7 +60,7 @@ Arguments parse(int argc, char** argv) {
       a.style = ucntools::parse_style(argv[++i]);
     } else if (arg == "--exact") {
       a.exact = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
+    } else if (ucntools::is_option(arg)) {
       throw ToolError("unknown option " + arg);
     } else {
       operands.push_back(arg);

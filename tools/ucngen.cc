@@ -78,7 +78,7 @@ Arguments parse(int argc, char** argv) {
       a.seed = static_cast<std::uint64_t>(ucntools::parse_integer(value(), "--seed", 0, INT64_MAX));
     } else if (arg == "--listing") {
       a.listing = value();
-    } else if (arg.size() > 1 && arg[0] == '-') {
+    } else if (ucntools::is_option(arg)) {
       throw ToolError("unknown option " + arg);
     } else {
       operands.push_back(arg);
