@@ -1,0 +1,11 @@
+#!/bin/sh
+# Writes the sample concentration file examples/sample.ucn with ucngen: a grid of 5 columns,
+# 4 rows and 3 layers, 4 saved times, record-framed (style 1), seed 2024.
+#
+#   sh examples/make-sample.sh [UCNGEN [OUTFILE]]
+#
+# UCNGEN defaults to build/tools/ucngen, OUTFILE to examples/sample.ucn (both from the repository
+# root). The same command always writes the same bytes; a test checks that the committed sample is
+# what it writes.
+set -eu
+exec "${1:-build/tools/ucngen}" --style 1 --seed 2024 5 4 3 4 "${2:-examples/sample.ucn}"
