@@ -1,11 +1,15 @@
 // The final-grid extraction: the program's work proper.
 //
-// Reserves the final grid (one block of column x row x layer values, each count below zero taken
-// as zero), scans the input unit pair by pair letting each layer's values overwrite that layer's
-// slot, writes one header and one values record for every layer 1..layer_count to the output
-// unit, and releases the grid. Ends early, with its message and a normal stop, when the grid
-// cannot be reserved or a header does not fit the entered grid size. Failures on the files raise
-// their report.
+// Reserves the final grid, scans the input unit pair by pair letting each layer's values
+// overwrite that layer's slot, writes one header and one values record for every layer
+// 1..layer_count to the output unit (every header carrying the first seven fields of the last
+// header read), and releases the grid. Ends early with its message when the grid cannot be
+// reserved or a header does not fit the entered grid size; a failure on a file raises its report.
+//
+// On a regular input file with layers of a transfer buffer or more, the scan reads every header
+// but passes over each values record after checking it as a read would, remembering where it
+// lies; once the scan has ended, only the last values record of each layer is read, straight into
+// its slot. Output, messages and outcomes are those of the plain sequential scan.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +27,10 @@ struct GridSize {
 
 enum class ExtractionEnd { kWritten, kMemoryShortage, kInconsistent };
 
+// kAuto picks the skip-ahead scan where it pays; the others force one scan (for comparison).
+enum class ScanMode { kAuto, kSequential, kSkipAhead };
+
 ExtractionEnd run_extraction(Unit& input, Unit& output, const GridSize& grid,
-                             ConsoleOutput& console);
+                             ConsoleOutput& console, ScanMode mode = ScanMode::kAuto);
 
 }  // namespace finalcon

@@ -15,6 +15,9 @@ namespace finalcon {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // read and write for all, as the umask allows
+// A pipe is widened to this size where the system allows it, so that the writer and this
+// program take turns less often.
+constexpr int kPipeBytes = 1 << 20;
 constexpr int kMaxRuns = 64;
 
 bool same_as_null_device(const struct stat& st) {
@@ -64,7 +67,11 @@ class PosixDisk final : public Disk {
                                               : O_WRONLY;
     for (;;) {
       int fd = ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, kNewFileMode);
-      if (fd >= 0) return {fd, 0};
+      if (fd >= 0) {
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
+        return {fd, 0};
+      }
       if (errno != EINTR) return {0, errno};
     }
   }

@@ -29,6 +29,13 @@ enum class Style { kRecordFramed = 1, kRaw = 2 };
 
 inline constexpr std::size_t kTransferBufferBytes = 8192;
 inline constexpr std::size_t kLengthFieldBytes = 4;
+// Room a record-framed record needs in the buffer before it is started.
+inline constexpr std::size_t kRecordStartRoom = 12;
+// A fill right after the file position moved past a long record's bytes reads only this much:
+// what follows there is usually a trailing length field and the next header.
+inline constexpr std::size_t kFillAfterSeekBytes = 512;
+// Items up to this size are taken whole or not at all by a read that fails part way.
+inline constexpr std::size_t kStagedItemBytes = 64;
 
 // Read statuses.
 namespace read_status {
@@ -58,7 +65,7 @@ struct Bytes {
   std::size_t size;
 };
 
-enum class UnitState { kUnconnected, kConnected, kOpen, kAtEnd, kClosed };
+enum class UnitState { kUnconnected, kConnected, kOpen, kClosed };
 enum class LastOperation { kNone, kRead, kWrite };
 
 struct TransferBuffer {
@@ -66,6 +73,7 @@ struct TransferBuffer {
   std::size_t fill = 0;      // bytes valid
   std::size_t position = 0;  // next byte to take or to fill
   bool end_of_file = false;  // a fill found no more bytes
+  bool after_seek = false;   // the file position was just moved past bytes not read
 };
 
 struct Unit {
@@ -83,7 +91,7 @@ struct Unit {
   Handle handle = kNoHandle;
   TransferBuffer buffer;
   std::int64_t file_position = 0;  // offset of the buffer's next fill or flush
-  bool wrote_record = false;       // a record write got past its checks
+  std::int64_t file_length = 0;    // a regular file's length when it was opened for transfer
 };
 
 // The path a name field gives, or false when the field is not a valid file name.
@@ -92,7 +100,29 @@ bool path_from_name(const NameField& field, std::string& path);
 // Connects `unit` to the file the name field names. A failure raises the report of `statement`.
 void open_unit(Unit& unit, const NameField& name, Style style, int statement);
 
-// Ends the unit at the end of the run; failures go to `report` and the finishing goes on.
+// Reads one record into `items`, filled in order. Outcomes: 0; -1 when the file ends where the
+// read needs a byte (also a raw read whose items need none, at the end of the file); 134 when a
+// record-framed payload is shorter than the items; 1, 22, 62, 72 when the file cannot be opened
+// for transfer or read. A longer payload is read in part and its rest skipped. After a failure the
+// items that the read completed hold their new values; an item of up to kStagedItemBytes that was
+// reached only in part keeps its old value, a larger one may hold the bytes that arrived.
+Outcome read_record(Unit& unit, std::span<const Bytes> items);
+
+// Checks a record exactly as read_record() would for items of `item_bytes` bytes in all, with the
+// same outcome, and moves past it without copying the items. On success `items_offset` is the file
+// offset of the items' bytes, for read_items_at(). Only for a regular file.
+Outcome skip_record(Unit& unit, std::size_t item_bytes, std::int64_t& items_offset);
+
+// Reads `size` bytes at `offset` straight into `data`: the items of a record that skip_record()
+// found, read once the scan has ended.
+Outcome read_items_at(Unit& unit, void* data, std::size_t size, std::int64_t offset);
+
+// Writes one record from `items`, in order, with the style's framing.
+Outcome write_record(Unit& unit, std::span<const ConstBytes> items);
+
+// Ends the unit at the end of the run: a unit that wrote passes on its buffer and is cut back to
+// the bytes this run wrote; every open unit is closed. Failures go to `report` and the finishing
+// goes on.
 void finish_unit(Unit& unit, const EndingReport& report);
 
 }  // namespace finalcon

@@ -1,0 +1,40 @@
+// The final grid: one block of column x row x layer concentration values, cleared when reserved,
+// so that a layer the input never holds is written as zeros. The slot of layer k (1-based) is the
+// run of column x row values that starts at (k - 1) x column x row, laid out like a values record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "extract/grid_memory.h"
+#include "files/record_layout.h"
+
+namespace finalcon {
+
+// The most values a grid may hold: its size in bytes must fit a signed 32-bit count.
+inline constexpr std::uint64_t kMaxGridValues = 536'870'911;
+
+// column x row x layer with each count below zero taken as zero; false when the product exceeds
+// kMaxGridValues (computed without overflow).
+bool grid_value_count(std::int32_t columns, std::int32_t rows, std::int32_t layers,
+                      std::uint64_t& values);
+
+class FinalGrid {
+ public:
+  FinalGrid() = default;
+  ~FinalGrid() { release_grid_memory(values_, bytes_); }
+  FinalGrid(const FinalGrid&) = delete;
+  FinalGrid& operator=(const FinalGrid&) = delete;
+
+  // Reserves the grid, cleared; false when the storage cannot be obtained.
+  bool reserve(std::size_t layer_values, std::size_t layer_count);
+
+  ConcentrationValue* slot(std::size_t layer) { return values_ + (layer - 1) * layer_values_; }
+
+ private:
+  ConcentrationValue* values_ = nullptr;
+  std::size_t layer_values_ = 0;
+  std::size_t bytes_ = 0;
+};
+
+}  // namespace finalcon

@@ -1,0 +1,323 @@
+// The extraction over real files: which arrays survive, what the headers carry, the two early
+// stops, and the skip-ahead scan giving exactly what the plain sequential scan gives.
+
+#include "extract/extraction.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "console/failure.h"
+#include "extract/final_grid.h"
+#include "support/fake_streams.h"
+#include "support/records.h"
+#include "support/temp_dir.h"
+
+namespace finalcon {
+namespace {
+
+using namespace finalcon::testing;
+
+// Nothing is pending on the console before it here: one empty line, then the two text lines.
+const std::string kInconsistency =
+    "\r\nError: either style of unformatted file or number of columns, rows, layers\r\n"
+    "       has been specified incorrectly.\r\n";
+
+struct Extracted {
+  std::string end;      // "written", "memory", "inconsistent" or the failure's message
+  int statement = 0;    // of a failure
+  std::string console;  // standard output
+  std::string output;   // the output file afterwards
+  bool operator==(const Extracted&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Extracted& e) {
+  return os << e.end << " @" << e.statement << " console=" << e.console.size()
+            << " output=" << e.output.size();
+}
+
+// Runs the extraction on `input` bytes (in a file) with an output file that holds `old_output`.
+Extracted extract(const std::string& input, int style, GridSize grid,
+                  ScanMode mode = ScanMode::kAuto, const std::string& old_output = "") {
+  TempDir dir;
+  write_file(dir.file("in.ucn"), input);
+  if (!old_output.empty()) write_file(dir.file("out.ucn"), old_output);
+  FakeStreams streams;
+  Console console(streams);
+  ConsoleOutput out(console);
+  Unit in_unit(process_disk(), unit::kInputFile);
+  Unit out_unit(process_disk(), unit::kOutputFile);
+  open_unit(in_unit, make_name_field(dir.file("in.ucn")), static_cast<Style>(style), 50);
+  open_unit(out_unit, make_name_field(dir.file("out.ucn")), static_cast<Style>(style), 57);
+  Extracted e;
+  try {
+    switch (run_extraction(in_unit, out_unit, grid, out, mode)) {
+      case ExtractionEnd::kWritten:
+        e.end = "written";
+        break;
+      case ExtractionEnd::kMemoryShortage:
+        e.end = "memory";
+        break;
+      case ExtractionEnd::kInconsistent:
+        e.end = "inconsistent";
+        break;
+    }
+  } catch (const Failure& f) {
+    e.end = f.message;
+    e.statement = f.statement;
+  }
+  out.finish();
+  const EndingReport ignore = [](const std::string&, Severity) {};
+  finish_unit(in_unit, ignore);
+  finish_unit(out_unit, ignore);
+  e.console = streams.output();
+  e.output = read_file(dir.file("out.ucn"));
+  EXPECT_EQ(read_file(dir.file("in.ucn")), input) << "the input file changed";
+  return e;
+}
+
+HeaderFields header(std::int32_t layer, std::int32_t time, std::int32_t columns = 3,
+                    std::int32_t rows = 2) {
+  HeaderFields h;
+  h.int1 = time;
+  h.int2 = 100 + time;
+  h.int3 = 200 + time;
+  h.real_bits = 0x40000000u + static_cast<std::uint32_t>(time);
+  h.label = "TIME " + std::to_string(time);
+  h.columns = columns;
+  h.rows = rows;
+  h.layer = layer;
+  return h;
+}
+
+std::uint32_t seed_of(std::int32_t layer, std::int32_t time) {
+  return static_cast<std::uint32_t>(layer * 1000 + time * 10);
+}
+
+TEST(Extraction, LastArrayOfEveryLayerWithTheLastHeadersFields) {
+  for (int style : {1, 2}) {
+    for (ScanMode mode : {ScanMode::kSequential, ScanMode::kSkipAhead}) {
+      std::string input;
+      for (int time = 1; time <= 5; ++time) {
+        for (int layer : {3, 1, 2}) input += pair(style, header(layer, time), seed_of(layer, time));
+      }
+      Extracted e = extract(input, style, {3, 2, 3}, mode);
+      EXPECT_EQ(e.end, "written");
+      EXPECT_EQ(e.console, "");
+      std::string expected;
+      for (int layer = 1; layer <= 3; ++layer) {
+        HeaderFields h = header(layer, 5);  // time 5, layer 2 was the last header read
+        h.layer = layer;
+        expected += pair(style, h, seed_of(layer, 5));
+      }
+      EXPECT_EQ(e.output, expected) << style;
+    }
+  }
+}
+
+TEST(Extraction, EveryHeaderCarriesTheLastHeaderReadNotTheLayersOwn) {
+  std::string input = pair(1, header(2, 1), 5) + pair(1, header(1, 9), 7);
+  Extracted e = extract(input, 1, {3, 2, 2});
+  HeaderFields first = header(1, 9), second = header(2, 9);
+  EXPECT_EQ(e.output, pair(1, first, 7) + pair(1, second, 5));
+}
+
+TEST(Extraction, BitPatternsAndLabelBytesComeBackUnchanged) {
+  HeaderFields h = header(1, 1, 2, 2);
+  h.label = std::string("A\0B\0\xff\x80 label  \0\0", 16);
+  h.real_bits = 0x80000000u;  // negative zero
+  std::string values = uint32_bytes(0x7fc00001u) + uint32_bytes(0xff800000u) +
+                       uint32_bytes(0x80000000u) + uint32_bytes(0x7f800001u);
+  for (int style : {1, 2}) {
+    std::string input =
+        style == 1 ? framed(header_payload(h)) + framed(values) : header_payload(h) + values;
+    EXPECT_EQ(extract(input, style, {2, 2, 1}).output, input) << style;
+  }
+}
+
+TEST(Extraction, HeaderThatDoesNotFitStopsWithTheMessageAndWritesNothing) {
+  struct Case {
+    const char* name;
+    HeaderFields bad;
+  };
+  const Case cases[] = {
+      {"columns differ", header(1, 2, 4, 2)},   {"rows differ", header(1, 2, 3, 3)},
+      {"layer beyond the count", header(4, 2)}, {"layer zero", header(0, 2)},
+      {"layer negative", header(-1, 2)},
+  };
+  for (const Case& c : cases) {
+    for (int style : {1, 2}) {
+      // The bad header's values record would not even be readable: it is never read.
+      std::string input = pair(style, header(1, 1), 1) +
+                          (style == 1 ? framed(header_payload(c.bad)) : header_payload(c.bad));
+      Extracted e = extract(input, style, {3, 2, 3}, ScanMode::kAuto, "old output");
+      EXPECT_EQ(e.end, "inconsistent") << c.name;
+      EXPECT_EQ(e.console, kInconsistency) << c.name;
+      EXPECT_EQ(e.output, "old output") << c.name;
+    }
+  }
+}
+
+TEST(Extraction, HeaderWithoutValuesEndsTheRunAtTheValuesRead) {
+  for (int style : {1, 2}) {
+    std::string input =
+        pair(style, header(1, 1), 1) +
+        (style == 1 ? framed(header_payload(header(2, 1))) : header_payload(header(2, 1)));
+    Extracted e = extract(input, style, {3, 2, 2}, ScanMode::kAuto, "old");
+    EXPECT_EQ(e.end, "An endfile record was detected in a READ statement (unit=10).");
+    EXPECT_EQ(e.statement, 88);
+    EXPECT_EQ(e.output, "old");
+  }
+}
+
+TEST(Extraction, ShortValuesRecordEndsTheRunWithEndOfRecord) {
+  std::string input = framed(header_payload(header(1, 1))) + framed(values_payload(5, 1));
+  Extracted e = extract(input, 1, {3, 2, 1});
+  EXPECT_EQ(e.end, "End of record was detected (unit=10).");
+  EXPECT_EQ(e.statement, 88);
+  EXPECT_EQ(e.output, "");
+}
+
+TEST(Extraction, TruncatedHeaderEndsTheScanAndItsCompletedFieldsAreCarried) {
+  HeaderFields cut = header(1, 7);
+  std::string input = pair(1, header(2, 1), 3) + framed(header_payload(cut).substr(0, 12));
+  Extracted e = extract(input, 1, {3, 2, 2});
+  EXPECT_EQ(e.end, "written");
+  // The 12-byte header record filled the three integers; the rest is the earlier header's.
+  HeaderFields h1 = header(1, 1), h2 = header(2, 1);
+  h1.int1 = h2.int1 = 7;
+  h1.int2 = h2.int2 = 107;
+  h1.int3 = h2.int3 = 207;
+  std::string zeros(24, '\0');
+  EXPECT_EQ(e.output, framed(header_payload(h1)) + framed(zeros) + pair(1, h2, 3));
+}
+
+TEST(Extraction, EmptyInputWritesZeroHeadersAndZeroValues) {
+  HeaderFields zero;
+  zero.int1 = zero.int2 = zero.int3 = 0;
+  zero.real_bits = 0;
+  zero.label = std::string(16, '\0');
+  zero.columns = zero.rows = 0;
+  for (int style : {1, 2}) {
+    std::string expected;
+    for (int layer = 1; layer <= 2; ++layer) {
+      zero.layer = layer;
+      std::string values(24, '\0');
+      expected += style == 1 ? framed(header_payload(zero)) + framed(values)
+                             : header_payload(zero) + values;
+    }
+    EXPECT_EQ(
+        extract("", style, {3, 2, 2}, ScanMode::kAuto, "old, longer content of the file").output,
+        expected);
+  }
+}
+
+TEST(Extraction, NoLayersWritesNothingAndKeepsAnExistingOutput) {
+  Extracted e = extract("", 1, {3, 2, 0}, ScanMode::kAuto, "old");
+  EXPECT_EQ(e.end, "written");
+  EXPECT_EQ(e.output, "old");
+}
+
+TEST(Extraction, GridTooLargeIsTheMemoryShortage) {
+  for (GridSize grid : {GridSize{1000, 1000, 1000}, GridSize{2147483647, 2147483647, 2147483647},
+                        GridSize{536870912, 1, 1}}) {
+    Extracted e = extract(pair(1, header(1, 1), 1), 1, grid, ScanMode::kAuto, "old");
+    EXPECT_EQ(e.end, "memory");
+    EXPECT_EQ(e.console, "STOP.  NOT ENOUGH MEMORY\r\n");
+    EXPECT_EQ(e.output, "old");
+  }
+}
+
+TEST(Extraction, GridValueCountTakesCountsBelowZeroAsZero) {
+  std::uint64_t values = 99;
+  EXPECT_TRUE(grid_value_count(-3, 5, 7, values));
+  EXPECT_EQ(values, 0u);
+  EXPECT_TRUE(grid_value_count(536870911, 1, 1, values));
+  EXPECT_EQ(values, 536870911u);
+  EXPECT_FALSE(grid_value_count(65536, 65536, 2, values));
+}
+
+TEST(Extraction, ZeroColumnsConsumeWholeFramedRecordsButRawStopsAtTheEnd) {
+  HeaderFields h = header(1, 1, 0, 2);
+  // Record-framed: the values record (whatever it holds) is consumed, the run completes.
+  std::string framed_input = framed(header_payload(h)) + framed("anything");
+  Extracted e = extract(framed_input, 1, {0, 2, 1});
+  EXPECT_EQ(e.end, "written");
+  EXPECT_EQ(e.output, framed(header_payload(h)) + framed(""));
+  // Raw: a values read of no items at the end of the file is the end of the file.
+  Extracted raw = extract(header_payload(h), 2, {0, 2, 1});
+  EXPECT_EQ(raw.end, "An endfile record was detected in a READ statement (unit=10).");
+}
+
+TEST(Extraction, SameFileForInputAndOutputHoldsTheWriteOutOnly) {
+  TempDir dir;
+  std::string input;
+  for (int time = 1; time <= 3; ++time) {
+    for (int layer = 1; layer <= 2; ++layer)
+      input += pair(1, header(layer, time, 50, 50), seed_of(layer, time));
+  }
+  write_file(dir.file("same.ucn"), input);
+  FakeStreams streams;
+  Console console(streams);
+  ConsoleOutput out(console);
+  Unit in_unit(process_disk(), unit::kInputFile), out_unit(process_disk(), unit::kOutputFile);
+  open_unit(in_unit, make_name_field(dir.file("same.ucn")), Style::kRecordFramed, 50);
+  open_unit(out_unit, make_name_field(dir.file("same.ucn")), Style::kRecordFramed, 57);
+  EXPECT_EQ(run_extraction(in_unit, out_unit, {50, 50, 2}, out), ExtractionEnd::kWritten);
+  const EndingReport ignore = [](const std::string&, Severity) {};
+  finish_unit(in_unit, ignore);
+  finish_unit(out_unit, ignore);
+  HeaderFields h1 = header(1, 3, 50, 50), h2 = header(2, 3, 50, 50);
+  EXPECT_EQ(read_file(dir.file("same.ucn")),
+            pair(1, h1, seed_of(1, 3)) + pair(1, h2, seed_of(2, 3)));
+}
+
+// Random concentration files with the faults that matter: several saved times, any layer order,
+// truncation anywhere, stray bytes, records shorter or longer than a layer, wrong length fields.
+std::string random_input(std::mt19937& rng, int style, GridSize grid) {
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const std::size_t layer_values = static_cast<std::size_t>(grid.column_count * grid.row_count);
+  std::string bytes;
+  const int pairs = 1 + pick(12);
+  for (int i = 0; i < pairs; ++i) {
+    HeaderFields h = header(1 + pick(grid.layer_count), i, grid.column_count, grid.row_count);
+    if (pick(25) == 0) h.layer = grid.layer_count + 1;
+    std::string header_bytes = header_payload(h);
+    std::size_t count = layer_values;
+    int fault = pick(10);
+    if (fault == 0) count = layer_values - 1 - static_cast<std::size_t>(pick(3));
+    if (fault == 1) count = layer_values + 1 + static_cast<std::size_t>(pick(3000));
+    std::string values = values_payload(count, static_cast<std::uint32_t>(rng()));
+    if (style == 1) {
+      std::string header_record =
+          pick(15) == 0 ? framed(header_bytes.substr(0, 40)) : framed(header_bytes);
+      std::string values_record = framed(values);
+      if (fault == 2)
+        values_record = int32_bytes(static_cast<std::int32_t>(values.size() + 20000)) + values;
+      if (fault == 3) values_record = int32_bytes(-8) + values + int32_bytes(-8);
+      bytes += header_record + values_record;
+    } else {
+      bytes += header_bytes + values;
+    }
+  }
+  if (pick(3) == 0) bytes.resize(static_cast<std::size_t>(rng() % (bytes.size() + 1)));
+  if (pick(4) == 0) bytes += std::string(static_cast<std::size_t>(1 + pick(5)), '\x07');
+  return bytes;
+}
+
+TEST(Extraction, SkipAheadScanGivesExactlyWhatTheSequentialScanGives) {
+  std::mt19937 rng(20261222);
+  const GridSize grids[] = {{3, 2, 3},    {64, 32, 2}, {2048, 1, 2},
+                            {2049, 1, 3}, {50, 50, 4}, {4096, 3, 2}};
+  for (int round = 0; round < 300; ++round) {
+    const GridSize grid = grids[round % std::size(grids)];
+    const int style = 1 + round % 2;
+    const std::string input = random_input(rng, style, grid);
+    Extracted sequential = extract(input, style, grid, ScanMode::kSequential, "previous output");
+    Extracted skip_ahead = extract(input, style, grid, ScanMode::kSkipAhead, "previous output");
+    ASSERT_EQ(sequential, skip_ahead) << "round " << round << " style " << style;
+  }
+}
+
+}  // namespace
+}  // namespace finalcon

@@ -1,0 +1,353 @@
+// The file layer on real files: framing, every read status, the permission and kind checks, and
+// what the end of the run leaves in the output file.
+
+#include "files/unit.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "files/record_layout.h"
+#include "support/records.h"
+#include "support/temp_dir.h"
+
+namespace finalcon {
+namespace {
+
+using namespace finalcon::testing;
+
+const EndingReport kNoReport = [](const std::string& message, Severity) {
+  ADD_FAILURE() << "unexpected report while finishing: " << message;
+};
+
+struct FileFixture : ::testing::Test {
+  TempDir dir;
+  Unit input{process_disk(), unit::kInputFile};
+  Unit output{process_disk(), unit::kOutputFile};
+
+  void open_input(const std::string& bytes, Style style) {
+    write_file(dir.file("in.ucn"), bytes);
+    open_unit(input, make_name_field(dir.file("in.ucn")), style, 50);
+  }
+  void open_output(Style style, const std::string& name = "out.ucn") {
+    open_unit(output, make_name_field(dir.file(name)), style, 57);
+  }
+};
+
+LayerHeader sample_header(std::int32_t layer) {
+  LayerHeader h;
+  h.header_int1 = 7;
+  h.header_real = 0x7fc00001;  // a NaN pattern
+  std::memcpy(h.header_label, "CONC\0\0LABEL 1234", kLabelBytes);
+  h.column_count = 3;
+  h.row_count = 2;
+  h.layer_index = layer;
+  return h;
+}
+
+TEST_F(FileFixture, TwoLayersOfA3By2GridTake168BytesFramedAnd136Raw) {
+  for (Style style : {Style::kRecordFramed, Style::kRaw}) {
+    Unit out{process_disk(), unit::kOutputFile};
+    const std::string name = style == Style::kRaw ? "raw.ucn" : "framed.ucn";
+    open_unit(out, make_name_field(dir.file(name)), style, 57);
+    ConcentrationValue values[6] = {1, 2, 3, 4, 5, 6};
+    for (std::int32_t layer : {1, 2}) {
+      ASSERT_TRUE(write_layer_header(out, sample_header(layer)).ok());
+      ASSERT_TRUE(write_layer_values(out, values, 6).ok());
+    }
+    finish_unit(out, kNoReport);
+    std::string bytes = read_file(dir.file(name));
+    ASSERT_EQ(bytes.size(), style == Style::kRaw ? 136u : 168u);
+    const std::size_t header_at = style == Style::kRaw ? 0 : 4;
+    EXPECT_EQ(bytes.substr(header_at + 32, 12), int32_bytes(3) + int32_bytes(2) + int32_bytes(1));
+    if (style == Style::kRecordFramed) {
+      EXPECT_EQ(bytes.substr(0, 4), int32_bytes(44));
+      EXPECT_EQ(bytes.substr(48, 8), int32_bytes(44) + int32_bytes(24));
+      EXPECT_EQ(bytes.substr(56, 24), values_payload(6, 1));
+    }
+  }
+}
+
+TEST_F(FileFixture, RecordWithNoItemsIsEightBytesFramedAndNothingRaw) {
+  for (Style style : {Style::kRecordFramed, Style::kRaw}) {
+    Unit out{process_disk(), unit::kOutputFile};
+    const std::string name = style == Style::kRaw ? "raw.ucn" : "framed.ucn";
+    open_unit(out, make_name_field(dir.file(name)), style, 57);
+    ASSERT_TRUE(write_layer_values(out, nullptr, 0).ok());
+    finish_unit(out, kNoReport);
+    EXPECT_EQ(read_file(dir.file(name)), style == Style::kRaw ? "" : std::string(8, '\0'));
+  }
+}
+
+TEST_F(FileFixture, LargeFramedRecordIsExactlyLengthPayloadLength) {
+  open_output(Style::kRecordFramed);
+  std::vector<ConcentrationValue> values(5000);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    values[i] = static_cast<ConcentrationValue>(i * 7);
+  ASSERT_TRUE(write_layer_header(output, sample_header(1)).ok());
+  ASSERT_TRUE(write_layer_values(output, values.data(), values.size()).ok());
+  ASSERT_TRUE(write_layer_header(output, sample_header(2)).ok());
+  finish_unit(output, kNoReport);
+  std::string bytes = read_file(dir.file("out.ucn"));
+  ASSERT_EQ(bytes.size(), 52u + 20008u + 52u);
+  EXPECT_EQ(bytes.substr(52, 4), int32_bytes(20000));
+  EXPECT_EQ(std::memcmp(bytes.data() + 56, values.data(), 20000), 0);
+  EXPECT_EQ(bytes.substr(20056, 4), int32_bytes(20000));
+}
+
+// Reads a header, then values for a 3 x 2 grid, from `bytes`; returns both statuses.
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  int header_status;
+  int values_status;  // 99: the values read is not reached
+};
+
+TEST_F(FileFixture, FramedReadStatuses) {
+  const HeaderFields h;
+  const std::string header = framed(header_payload(h));
+  const std::string values = framed(values_payload(6, 100));
+  const std::string pair_bytes = header + values;
+  const ReadCase cases[] = {
+      {"complete pair", pair_bytes, 0, 0},
+      {"empty file", "", -1, 99},
+      {"ends after the leading length field", int32_bytes(44), -1, 99},
+      {"header lacks payload bytes", header.substr(0, 30), -1, 99},
+      {"header lacks its trailing length field", header.substr(0, 48), -1, 99},
+      {"header lacks part of its trailing length field", header.substr(0, 50), 0, -1},
+      {"header of 40 bytes", framed(header_payload(h).substr(0, 40)) + values, 134, 99},
+      {"header of 48 bytes", framed(header_payload(h) + "ABCD") + values, 0, 0},
+      {"negative length field", int32_bytes(-5) + header_payload(h) + int32_bytes(-5), 134, 99},
+      {"values missing", header, 0, -1},
+      {"values lack payload bytes", header + values.substr(0, 20), 0, -1},
+      {"values shorter than the layer", header + framed(values_payload(5, 1)), 0, 134},
+      {"values longer than the layer", header + framed(values_payload(9, 1)), 0, 0},
+      {"values lack their trailing length field", header + values.substr(0, 28), 0, -1},
+  };
+  for (const ReadCase& c : cases) {
+    Unit in{process_disk(), unit::kInputFile};
+    write_file(dir.file("in.ucn"), c.bytes);
+    open_unit(in, make_name_field(dir.file("in.ucn")), Style::kRecordFramed, 50);
+    LayerHeader got;
+    EXPECT_EQ(read_layer_header(in, got).status, c.header_status) << c.name;
+    if (c.values_status != 99) {
+      ConcentrationValue slot[6] = {};
+      Outcome values_read = read_layer_values(in, slot, 6);
+      EXPECT_EQ(values_read.status, c.values_status) << c.name;
+      if (c.values_status == -1) {
+        EXPECT_EQ(values_read.message,
+                  "An endfile record was detected in a READ statement (unit=10).");
+        EXPECT_EQ(values_read.severity, Severity::kSevere);
+      }
+      if (c.values_status == 134) {
+        EXPECT_EQ(values_read.message, "End of record was detected (unit=10).");
+        EXPECT_EQ(values_read.severity, Severity::kError);
+      }
+      if (c.values_status == 0) {
+        EXPECT_EQ(slot[0], c.name == std::string("values longer than the layer") ? 1u : 100u)
+            << c.name;
+        // After a complete pair the file holds nothing more.
+        EXPECT_EQ(read_layer_header(in, got).status, -1) << c.name;
+      }
+    }
+    finish_unit(in, kNoReport);
+    EXPECT_EQ(read_file(dir.file("in.ucn")), c.bytes) << c.name << ": the input file changed";
+  }
+}
+
+TEST_F(FileFixture, StrayBytesAfterTheLastRecordEndTheFile) {
+  for (std::size_t stray = 1; stray <= 3; ++stray) {
+    Unit in{process_disk(), unit::kInputFile};
+    write_file(dir.file("in.ucn"), pair(1, HeaderFields{}, 1) + std::string(stray, 'x'));
+    open_unit(in, make_name_field(dir.file("in.ucn")), Style::kRecordFramed, 50);
+    LayerHeader h;
+    ConcentrationValue slot[6];
+    ASSERT_TRUE(read_layer_header(in, h).ok());
+    ASSERT_TRUE(read_layer_values(in, slot, 6).ok());
+    EXPECT_EQ(read_layer_header(in, h).status, -1) << stray;
+    finish_unit(in, kNoReport);
+  }
+}
+
+TEST_F(FileFixture, ShortHeaderFillsTheCompletedFieldsOnly) {
+  HeaderFields fields;
+  fields.int1 = 11;
+  fields.int2 = 22;
+  fields.int3 = 33;
+  fields.columns = 5;
+  fields.rows = 6;
+  fields.layer = 9;
+  open_input(framed(header_payload(fields).substr(0, 40)), Style::kRecordFramed);
+  LayerHeader h;
+  h.layer_index = -4;
+  EXPECT_EQ(read_layer_header(input, h).status, 134);
+  EXPECT_EQ(h.header_int1, 11);
+  EXPECT_EQ(h.column_count, 5);
+  EXPECT_EQ(h.row_count, 6);
+  EXPECT_EQ(h.layer_index, -4);  // no byte reached it
+  finish_unit(input, kNoReport);
+}
+
+TEST_F(FileFixture, TruncatedRawHeaderKeepsAPartlyReachedFieldUnchanged) {
+  open_input(header_payload(HeaderFields{}).substr(0, 38), Style::kRaw);
+  LayerHeader h;
+  h.column_count = 77;
+  h.row_count = 88;
+  EXPECT_EQ(read_layer_header(input, h).status, -1);
+  EXPECT_EQ(h.column_count, 3);  // complete
+  EXPECT_EQ(h.row_count, 88);    // 2 of its 4 bytes arrived
+  finish_unit(input, kNoReport);
+}
+
+TEST_F(FileFixture, RawReadStatuses) {
+  const std::string one = pair(2, HeaderFields{}, 1);
+  const ReadCase cases[] = {
+      {"exact pair", one, 0, 0},
+      {"one byte more", one + "x", 0, 0},
+      {"one byte missing", one.substr(0, one.size() - 1), 0, -1},
+      {"header only", one.substr(0, 44), 0, -1},
+      {"short header", one.substr(0, 43), -1, 99},
+  };
+  for (const ReadCase& c : cases) {
+    Unit in{process_disk(), unit::kInputFile};
+    write_file(dir.file("in.ucn"), c.bytes);
+    open_unit(in, make_name_field(dir.file("in.ucn")), Style::kRaw, 50);
+    LayerHeader h;
+    EXPECT_EQ(read_layer_header(in, h).status, c.header_status) << c.name;
+    if (c.values_status != 99) {
+      ConcentrationValue slot[6];
+      EXPECT_EQ(read_layer_values(in, slot, 6).status, c.values_status) << c.name;
+      if (c.values_status == 0) {
+        EXPECT_EQ(read_layer_header(in, h).status, -1) << c.name;
+      }
+    }
+    finish_unit(in, kNoReport);
+  }
+}
+
+TEST_F(FileFixture, RawReadOfNoItemsAtTheEndOfTheFileIsEndOfFile) {
+  open_input(header_payload(HeaderFields{}), Style::kRaw);
+  LayerHeader h;
+  ASSERT_TRUE(read_layer_header(input, h).ok());
+  EXPECT_EQ(read_layer_values(input, nullptr, 0).status, -1);
+  finish_unit(input, kNoReport);
+}
+
+TEST_F(FileFixture, LongRestIsPassedByMovingThePositionEvenPastTheEnd) {
+  // The values record claims 40000 bytes; the file ends right after the six values read. A rest
+  // that long is passed over without reading, so the values read completes; the next read meets
+  // the end of the file.
+  HeaderFields h;
+  std::string bytes = framed(header_payload(h)) + int32_bytes(40000) + values_payload(6, 5);
+  open_input(bytes, Style::kRecordFramed);
+  LayerHeader header;
+  ConcentrationValue slot[6];
+  ASSERT_TRUE(read_layer_header(input, header).ok());
+  EXPECT_TRUE(read_layer_values(input, slot, 6).ok());
+  EXPECT_EQ(slot[5], 10u);
+  EXPECT_EQ(read_layer_header(input, header).status, -1);
+  finish_unit(input, kNoReport);
+}
+
+TEST_F(FileFixture, KindAndPermissionFailures) {
+  // A directory as either unit.
+  mkdir(dir.file("d").c_str(), 0755);
+  Unit in{process_disk(), unit::kInputFile};
+  open_unit(in, make_name_field(dir.file("d")), Style::kRaw, 50);
+  LayerHeader h;
+  Outcome dir_read = read_layer_header(in, h);
+  EXPECT_EQ(dir_read.status, 72);
+  EXPECT_EQ(dir_read.message, "An I/O statement cannot be executed for a directory (unit=10).");
+  open_output(Style::kRecordFramed, "d");
+  Outcome dir_write = write_layer_header(output, h);
+  EXPECT_EQ(dir_write.message, "An I/O statement cannot be executed for a directory (unit=11).");
+  EXPECT_EQ(dir_write.severity, Severity::kError);
+
+  // The null device: no record-framed reading, but writing is allowed.
+  Unit null_in{process_disk(), unit::kInputFile};
+  open_unit(null_in, make_name_field("/dev/null"), Style::kRecordFramed, 50);
+  Outcome device_read = read_layer_header(null_in, h);
+  EXPECT_EQ(device_read.status, 62);
+  EXPECT_EQ(device_read.message,
+            "An unformatted I/O statement cannot be executed for a terminal device (unit=10).");
+  Unit null_out{process_disk(), unit::kOutputFile};
+  open_unit(null_out, make_name_field("/dev/null"), Style::kRecordFramed, 57);
+  EXPECT_TRUE(write_layer_header(null_out, h).ok());
+  finish_unit(null_out, kNoReport);
+  Unit raw_null{process_disk(), unit::kInputFile};
+  open_unit(raw_null, make_name_field("/dev/null"), Style::kRaw, 50);
+  EXPECT_EQ(read_layer_header(raw_null, h).status, -1);
+  finish_unit(raw_null, kNoReport);
+}
+
+TEST_F(FileFixture, ReadOnlyOutputIsRefusedAtTheFirstWriteAndKeepsItsContent) {
+  write_file(dir.file("out.ucn"), "old content");
+  chmod(dir.file("out.ucn").c_str(), 0444);
+  open_output(Style::kRaw);
+  Outcome refused = write_layer_header(output, sample_header(1));
+  EXPECT_EQ(refused.status, 22);
+  EXPECT_EQ(refused.message, "Permission denied (unit=11).");
+  EXPECT_EQ(refused.severity, Severity::kSevere);
+  finish_unit(output, kNoReport);
+  EXPECT_EQ(read_file(dir.file("out.ucn")), "old content");
+}
+
+TEST_F(FileFixture, ExistingOutputIsCutBackToWhatThisRunWrote) {
+  for (std::size_t old_size : {10u, 5000u, 100000u}) {
+    Unit out{process_disk(), unit::kOutputFile};
+    write_file(dir.file("out.ucn"), std::string(old_size, 'o'));
+    open_unit(out, make_name_field(dir.file("out.ucn")), Style::kRaw, 57);
+    EXPECT_EQ(read_file(dir.file("out.ucn")).size(), old_size);  // the open leaves it untouched
+    ASSERT_TRUE(write_layer_header(out, sample_header(1)).ok());
+    finish_unit(out, kNoReport);
+    EXPECT_EQ(read_file(dir.file("out.ucn")).size(), 44u) << old_size;
+  }
+}
+
+TEST_F(FileFixture, FullDeviceReportsWhileFinishingAndTheFinishingGoesOn) {
+  Unit out{process_disk(), unit::kOutputFile};
+  open_unit(out, make_name_field("/dev/full"), Style::kRaw, 57);
+  ASSERT_TRUE(write_layer_header(out, sample_header(1)).ok());  // still in the buffer
+  std::vector<std::string> reports;
+  finish_unit(out, [&](const std::string& message, Severity) { reports.push_back(message); });
+  EXPECT_EQ(reports,
+            std::vector<std::string>{"No space left on device (WriteFile, errno=28, unit=11)."});
+  EXPECT_EQ(out.state, UnitState::kClosed);
+}
+
+TEST_F(FileFixture, MissingFileIsCreatedEmptyAtTheOpen) {
+  open_unit(input, make_name_field(dir.file("new.ucn")), Style::kRecordFramed, 50);
+  EXPECT_EQ(read_file(dir.file("new.ucn")), "");
+  LayerHeader h;
+  EXPECT_EQ(read_layer_header(input, h).status, -1);
+  finish_unit(input, kNoReport);
+}
+
+TEST(NameField, PathRules) {
+  struct Case {
+    std::string field;
+    bool valid;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"RESTART.UCN", true, "RESTART.UCN"},
+      {" RESTART.UCN", true, " RESTART.UCN"},
+      {"dir/file.ucn", true, "dir/file.ucn"},
+      {"dir//file.ucn", false, ""},
+      {"dir\\/file.ucn", false, ""},
+      {"dir /file.ucn", false, ""},
+      {" /file.ucn", false, ""},
+      {std::string(79, 'a') + "/", false, ""},
+      {std::string(78, 'a') + "/b", true, std::string(78, 'a') + "/b"},
+      {std::string("a\0b", 3), false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string path;
+    EXPECT_EQ(path_from_name(make_name_field(c.field), path), c.valid) << c.field;
+    if (c.valid) {
+      EXPECT_EQ(path, c.path);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace finalcon
