@@ -2,6 +2,7 @@
 # the dump tool, both manual pages, the README and the licence where a Linux user looks for them,
 # and the manual pages render without a single warning (when groff is at hand).
 #   cmake -DBUILD_DIR=... -DPREFIX=... [-DGROFF=...] -P check_install.cmake
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_QUIET)
