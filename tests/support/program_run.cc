@@ -60,6 +60,8 @@ ProgramResult run_program(const ProgramRun& run) {
   int closed_pipe[2] = {-1, -1};
   if (run.output_to == OutputTo::kClosedPipe || run.error_to == OutputTo::kClosedPipe) {
     check(pipe(closed_pipe) == 0, "pipe");
+    close(closed_pipe[0]);  // no reader from the start: every write meets a closed pipe
+    closed_pipe[0] = -1;
   }
 
   const std::string program = run.program.empty() ? FINALCON_PROGRAM : run.program;
@@ -116,10 +118,7 @@ ProgramResult run_program(const ProgramRun& run) {
     _exit(127);
   }
 
-  if (closed_pipe[0] >= 0) {
-    close(closed_pipe[0]);  // nobody reads: the child's writes meet a closed pipe
-    close(closed_pipe[1]);
-  }
+  if (closed_pipe[1] >= 0) close(closed_pipe[1]);
   if (input_pipe[0] >= 0) {
     close(input_pipe[0]);
     std::size_t done = 0;
