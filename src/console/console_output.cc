@@ -16,22 +16,16 @@ void ConsoleOutput::print(std::initializer_list<std::string_view> records, int s
   for (std::string_view record : records) {
     const bool slash_ended = --left > 0;
     std::string bytes;
-    if (!record.empty()) {
-      if (line_end_pending_) {
-        bytes = kLineEnd;
-      } else if (console_.is_console(Stream::kOutput)) {
-        bytes = "\r";
-      }
-      bytes.append(record.substr(1));
-      line_end_pending_ = false;
-    }
-    if (slash_ended) {
-      if (record.empty() && line_end_pending_) bytes = kLineEnd;
+    // The control column: the pending line end, else a CR on a console, else nothing. An empty
+    // record ended by a slash still writes a pending line end before its own.
+    if (line_end_pending_ && (!record.empty() || slash_ended)) {
       bytes.append(kLineEnd);
-      line_end_pending_ = false;
-    } else {
-      line_end_pending_ = true;
+    } else if (!record.empty() && console_.is_console(Stream::kOutput)) {
+      bytes.push_back('\r');
     }
+    if (!record.empty()) bytes.append(record.substr(1));
+    if (slash_ended) bytes.append(kLineEnd);
+    line_end_pending_ = !slash_ended;
     put(bytes, statement);
   }
 }

@@ -1,6 +1,7 @@
 // Grid storage from anonymous mappings.
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,8 +27,9 @@ void* reserve_grid_memory(std::size_t bytes) {
   auto start = reinterpret_cast<std::uintptr_t>(area);
   auto aligned = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
   if (aligned > start) munmap(area, aligned - start);
-  const std::size_t tail = start + span - (aligned + bytes);
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t end = (aligned + bytes + page - 1) & ~(page - 1);
+  if (start + span > end) munmap(reinterpret_cast<void*>(end), start + span - end);
   // Only whole huge pages are advised, so resident memory never exceeds the grid itself.
   madvise(reinterpret_cast<void*>(aligned), bytes & ~(kHugePageBytes - 1), MADV_HUGEPAGE);
   return reinterpret_cast<void*>(aligned);

@@ -125,7 +125,8 @@ ProgramResult run_program(const ProgramRun& run) {
   const std::string out_path = scratch.file("stdout");
   const std::string err_path = scratch.file("stderr");
   write_file(in_path, run.input);
-  const bool check_afterwards = run.check_directory && !run.directory.empty();
+  const bool check_afterwards =
+      run.check_directory && !run.directory.empty() && run.program.empty();
   const Snapshot before = check_afterwards ? snapshot(run.directory) : Snapshot{};
   const bool staged = !run.wait_for.empty();
 
@@ -145,6 +146,8 @@ ProgramResult run_program(const ProgramRun& run) {
   int closed_pipe[2] = {-1, -1};
   if (run.output_to == OutputTo::kClosedPipe || run.error_to == OutputTo::kClosedPipe) {
     check(pipe(closed_pipe) == 0, "pipe");
+    close(closed_pipe[0]);  // no reader from the start: every write meets a closed pipe
+    closed_pipe[0] = -1;
   }
 
   const std::string program = run.program.empty() ? FINALCON_PROGRAM : run.program;
@@ -201,10 +204,7 @@ ProgramResult run_program(const ProgramRun& run) {
     _exit(127);
   }
 
-  if (closed_pipe[0] >= 0) {
-    close(closed_pipe[0]);  // nobody reads: the child's writes meet a closed pipe
-    close(closed_pipe[1]);
-  }
+  if (closed_pipe[1] >= 0) close(closed_pipe[1]);
   if (input_pipe[0] >= 0) {
     close(input_pipe[0]);
     write_all(input_pipe[1], run.input);

@@ -5,9 +5,10 @@
 // The console is one pseudo-terminal in raw mode, so every byte the program writes to it arrives
 // unchanged and nothing is echoed; `console` in the result holds what the program wrote there.
 //
-// Around every run the working directory is checked: the run may create the input file (empty)
-// and create or write the output file, and nothing else. Every other file in the directory keeps
-// its bytes, the input file above all, and no other entry appears. A breach fails the test.
+// Around every run of the program under test the working directory is checked: the run may
+// create the input file (empty) and create or write the output file, and nothing else. Every other
+// file in the directory keeps its bytes, the input file above all, and no other entry appears. A
+// breach fails the test.
 #pragma once
 
 #include <functional>

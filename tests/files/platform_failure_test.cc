@@ -1,0 +1,228 @@
+// Platform calls that fail, injected through the file seam: each gives its platform failure line
+// where the run reports it, and the ending goes on with the next unit.
+
+#include <errno.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "console/failure.h"
+#include "extract/extraction.h"
+#include "files/record_layout.h"
+#include "support/fake_streams.h"
+#include "support/records.h"
+#include "support/temp_dir.h"
+
+namespace finalcon {
+namespace {
+
+using namespace finalcon::testing;
+
+// The process's file system with chosen calls failing: the calls `from` to `to` (counted from 1
+// per kind of call) fail with `error`.
+struct Fault {
+  int from, to, error;
+};
+
+class FaultyDisk final : public Disk {
+ public:
+  std::map<std::string, Fault> fail;
+
+  PathInfo query(const std::string& path) override { return real_.query(path); }
+  int create_empty(const std::string& path, const char*& failed_call) override {
+    int real_error = real_.create_empty(path, failed_call);
+    if (int e = error("create")) {
+      failed_call = "close";
+      return e;
+    }
+    return real_error;
+  }
+  DiskResult open(const std::string& path, Access access) override {
+    if (int e = error("open")) return {0, e};
+    return real_.open(path, access);
+  }
+  DiskResult read(Handle h, void* data, std::size_t size) override {
+    if (int e = error("read")) return {0, e};
+    return real_.read(h, data, size);
+  }
+  DiskResult read_at(Handle h, void* data, std::size_t size, std::int64_t offset) override {
+    if (int e = error("read")) return {0, e};
+    return real_.read_at(h, data, size, offset);
+  }
+  DiskResult write(Handle h, std::span<const ConstBytes> runs) override {
+    if (int e = error("write")) return {0, e};
+    return real_.write(h, runs);
+  }
+  DiskResult seek(Handle h, std::int64_t offset) override { return real_.seek(h, offset); }
+  DiskResult length(Handle h) override {
+    if (int e = error("length")) return {0, e};
+    return real_.length(h);
+  }
+  int truncate(Handle h, std::int64_t length) override {
+    if (int e = error("truncate")) return e;
+    return real_.truncate(h, length);
+  }
+  int close(Handle h) override {
+    int real_error = real_.close(h);
+    if (int e = error("close")) return e;
+    return real_error;
+  }
+  std::string error_text(int e) override { return real_.error_text(e); }
+
+ private:
+  int error(const std::string& call) {
+    auto it = fail.find(call);
+    int n = ++calls_[call];
+    if (it == fail.end() || n < it->second.from || n > it->second.to) return 0;
+    return it->second.error;
+  }
+  Disk& real_ = process_disk();
+  std::map<std::string, int> calls_;
+};
+
+struct Ending {
+  std::string end;                     // "written", or the failure's message and statement
+  std::vector<std::string> finishing;  // reports while finishing
+  std::string output;
+};
+
+// Runs the extraction of `input` (record-framed) with the faults; the output file holds
+// `old_output` before, or is missing when that is empty.
+Ending run_with_faults(FaultyDisk& disk, const std::string& input, const std::string& old_output,
+                       GridSize grid) {
+  TempDir dir;
+  write_file(dir.file("in.ucn"), input);
+  if (!old_output.empty()) write_file(dir.file("out.ucn"), old_output);
+  FakeStreams streams;
+  Console console(streams);
+  ConsoleOutput out(console);
+  Unit in_unit(disk, unit::kInputFile), out_unit(disk, unit::kOutputFile);
+  Ending r;
+  try {
+    open_unit(in_unit, make_name_field(dir.file("in.ucn")), Style::kRecordFramed, 50);
+    open_unit(out_unit, make_name_field(dir.file("out.ucn")), Style::kRecordFramed, 57);
+    run_extraction(in_unit, out_unit, grid, out);
+    r.end = "written";
+  } catch (const Failure& f) {
+    r.end = f.message + " @" + std::to_string(f.statement);
+  }
+  const EndingReport report = [&](const std::string& m, Severity) { r.finishing.push_back(m); };
+  finish_unit(in_unit, report);
+  finish_unit(out_unit, report);
+  r.output = file_exists(dir.file("out.ucn")) ? read_file(dir.file("out.ucn")) : "(none)";
+  return r;
+}
+
+HeaderFields layer_of(std::int32_t columns, std::int32_t layer) {
+  HeaderFields h;
+  h.columns = columns;
+  h.rows = 1;
+  h.layer = layer;
+  return h;
+}
+
+TEST(PlatformFailure, EachFailedCallGivesItsLineWhereTheRunMeetsIt) {
+  const std::string small = pair(1, layer_of(6, 1), 1) + pair(1, layer_of(6, 2), 7);
+  const std::string large = pair(1, layer_of(3000, 1), 1);  // larger than the buffer
+  const std::string old(500, 'o');
+  const std::string eio = "Input/output error";
+  struct Case {
+    const char* name;
+    std::map<std::string, Fault> fail;
+    std::string input, old_output;
+    GridSize grid;
+    std::string end;
+    std::vector<std::string> finishing;
+  };
+  const Case cases[] = {
+      {"closing the output file just created at the open",
+       {{"create", {1, 1, EIO}}},
+       small,
+       "",
+       {6, 1, 2},
+       eio + " (close, errno=5, unit=11). @57",
+       {}},
+      {"the first header read: the scan just ends",
+       {{"read", {1, 1, EIO}}},
+       small,
+       old,
+       {6, 1, 2},
+       "written",
+       {}},
+      {"a values read",
+       {{"read", {2, 2, EIO}}},
+       large,
+       old,
+       {3000, 1, 1},
+       eio + " (ReadFile, errno=5, unit=10). @88",
+       {}},
+      {"every attempt to open the input for transfer: the scan just ends",
+       {{"open", {1, 3, EACCES}}},
+       small,
+       old,
+       {6, 1, 2},
+       "written",
+       {}},
+      {"every attempt to open the output for transfer",
+       {{"open", {2, 4, EACCES}}},
+       small,
+       old,
+       {6, 1, 2},
+       "Permission denied (CreateFile, errno=13, unit=11). @95",
+       {}},
+      {"passing on the buffer at the end",
+       {{"write", {1, 1, ENOSPC}}},
+       small,
+       old,
+       {6, 1, 2},
+       "written",
+       {"No space left on device (WriteFile, errno=28, unit=11)."}},
+      {"the output's length when finishing",
+       {{"length", {3, 3, EIO}}},
+       small,
+       old,
+       {6, 1, 2},
+       "written",
+       {eio + " (SetFilePointer, errno=5, unit=11)."}},
+      {"cutting the longer output back",
+       {{"truncate", {1, 1, EIO}}},
+       small,
+       old,
+       {6, 1, 2},
+       "written",
+       {eio + " (SetEndOfFile, errno=5, unit=11)."}},
+      {"closing the input; the output is still finished",
+       {{"close", {1, 1, EIO}}},
+       small,
+       old,
+       {6, 1, 2},
+       "written",
+       {eio + " (CloseHandle, errno=5, unit=10)."}},
+  };
+  for (const Case& c : cases) {
+    FaultyDisk disk;
+    disk.fail = c.fail;
+    Ending r = run_with_faults(disk, c.input, c.old_output, c.grid);
+    EXPECT_EQ(r.end, c.end) << c.name;
+    EXPECT_EQ(r.finishing, c.finishing) << c.name;
+    if (c.end != "written" && !c.old_output.empty()) {
+      EXPECT_EQ(r.output, c.old_output) << c.name << ": nothing written, old content kept";
+    }
+  }
+}
+
+TEST(PlatformFailure, FailedFlushKeepsWhatReachedTheFileAndCutsTheRest) {
+  // Layers larger than the buffer: the second values record's write fails. The file holds what
+  // the first successful write reached (the first header and values payload), cut back from its
+  // longer old content; the bytes still in the buffer are lost with the failure.
+  const std::string input = pair(1, layer_of(3000, 1), 1) + pair(1, layer_of(3000, 2), 9);
+  FaultyDisk disk;
+  disk.fail = {{"write", {2, 2, ENOSPC}}};
+  Ending r = run_with_faults(disk, input, std::string(100000, 'o'), {3000, 1, 2});
+  EXPECT_EQ(r.end, "No space left on device (WriteFile, errno=28, unit=11). @96");
+  EXPECT_TRUE(r.finishing.empty());
+  EXPECT_EQ(r.output, pair(1, layer_of(3000, 1), 1).substr(0, 52 + 4 + 12000));
+}
+
+}  // namespace
+}  // namespace finalcon

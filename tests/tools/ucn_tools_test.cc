@@ -1,0 +1,287 @@
+// The two tools as a user runs them: the bytes that ucngen writes in both styles, and what
+// ucndump lists for good files and reports for malformed ones.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace finalcon {
+namespace {
+
+using testing::ProgramResult;
+using testing::ProgramRun;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+ProgramResult run_tool(const std::string& program, const TempDir& dir,
+                       std::vector<std::string> arguments) {
+  ProgramRun run;
+  run.directory = dir.path();
+  run.program = program;
+  run.arguments = std::move(arguments);
+  return run_program(run);
+}
+ProgramResult ucngen(const TempDir& dir, std::vector<std::string> arguments) {
+  return run_tool(UCNGEN_PROGRAM, dir, std::move(arguments));
+}
+ProgramResult ucndump(const TempDir& dir, std::vector<std::string> arguments) {
+  return run_tool(UCNDUMP_PROGRAM, dir, std::move(arguments));
+}
+
+std::int32_t int_at(const std::string& bytes, std::size_t at) {
+  std::uint32_t word = 0;
+  for (int i = 3; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(bytes.at(at + i));
+  return static_cast<std::int32_t>(word);
+}
+float real_at(const std::string& bytes, std::size_t at) {
+  return std::bit_cast<float>(int_at(bytes, at));
+}
+
+std::string le32(std::uint32_t word) {
+  std::string bytes;
+  for (int i = 0; i < 4; ++i) bytes += static_cast<char>(word >> (8 * i));
+  return bytes;
+}
+std::string framed(const std::string& payload) {
+  return le32(static_cast<std::uint32_t>(payload.size())) + payload +
+         le32(static_cast<std::uint32_t>(payload.size()));
+}
+std::string header(std::int32_t int1, std::int32_t columns, std::int32_t rows, std::int32_t layer,
+                   const std::string& label = "CONCENTRATION   ") {
+  return le32(int1) + le32(2) + le32(3) + le32(std::bit_cast<std::uint32_t>(1.5f)) + label +
+         le32(columns) + le32(rows) + le32(layer);
+}
+std::string values(const std::vector<float>& list) {
+  std::string bytes;
+  for (float v : list) bytes += le32(std::bit_cast<std::uint32_t>(v));
+  return bytes;
+}
+
+// The payloads of a record-framed file, with the length fields checked and dropped.
+std::string unframe(const std::string& file) {
+  std::string payloads;
+  std::size_t at = 0;
+  while (at < file.size()) {
+    const auto length = static_cast<std::size_t>(int_at(file, at));
+    EXPECT_EQ(int_at(file, at + 4 + length), static_cast<std::int32_t>(length)) << "at " << at;
+    payloads += file.substr(at + 4, length);
+    at += length + 8;
+  }
+  EXPECT_EQ(at, file.size());
+  return payloads;
+}
+
+TEST(Ucngen, WritesEveryPairWithItsHeaderFieldsAndValuesInBothStyles) {
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"3", "2", "2", "3", "framed.ucn"}).exit_status, 0);
+  ASSERT_EQ(ucngen(dir, {"--style", "2", "3", "2", "2", "3", "raw.ucn"}).exit_status, 0);
+  const std::string framed_file = read_file(dir.file("framed.ucn"));
+  const std::string raw = read_file(dir.file("raw.ucn"));
+  ASSERT_EQ(framed_file.size(), 6u * (52 + 32));
+  ASSERT_EQ(raw.size(), 6u * (44 + 24));
+  EXPECT_EQ(unframe(framed_file), raw);
+
+  std::size_t at = 0;
+  for (int t = 1; t <= 3; ++t) {
+    for (int k = 1; k <= 2; ++k, at += 68) {
+      SCOPED_TRACE("time " + std::to_string(t) + " layer " + std::to_string(k));
+      EXPECT_EQ(int_at(raw, at + 0), t);
+      EXPECT_EQ(int_at(raw, at + 4), 1);
+      EXPECT_EQ(int_at(raw, at + 8), 10 * t);
+      EXPECT_EQ(real_at(raw, at + 12), 10.0f * t);
+      EXPECT_EQ(raw.substr(at + 16, 16), "CONCENTRATION   ");
+      EXPECT_EQ(int_at(raw, at + 32), 3);
+      EXPECT_EQ(int_at(raw, at + 36), 2);
+      EXPECT_EQ(int_at(raw, at + 40), k);
+      std::vector<float> layer;
+      for (std::size_t v = at + 44; v < at + 68; v += 4) layer.push_back(real_at(raw, v));
+      for (float v : layer) {
+        EXPECT_GE(v, 1000.0f * k + t);
+        EXPECT_LE(v, 1000.0f * k + t + 1);
+      }
+      EXPECT_NE(layer[0], layer[1]);  // not one value repeated
+    }
+  }
+}
+
+TEST(Ucngen, TheSameSeedWritesTheSameBytesAndAnotherSeedOtherValues) {
+  TempDir dir;
+  for (const char* name : {"a", "b"}) {
+    ASSERT_EQ(ucngen(dir, {"--seed", "7", "4", "3", "2", "2", name}).exit_status, 0);
+  }
+  ASSERT_EQ(ucngen(dir, {"--seed", "8", "4", "3", "2", "2", "c"}).exit_status, 0);
+  const std::string a = read_file(dir.file("a")), c = read_file(dir.file("c"));
+  EXPECT_EQ(a, read_file(dir.file("b")));
+  ASSERT_EQ(a.size(), c.size());
+  EXPECT_EQ(a.substr(0, 52), c.substr(0, 52));  // the first header
+  EXPECT_NE(a.substr(52), c.substr(52));
+}
+
+TEST(Ucngen, ItsListingIsWhatUcndumpReadsBackExactly) {
+  for (const char* style : {"1", "2"}) {
+    SCOPED_TRACE(std::string("style ") + style);
+    TempDir dir;
+    ASSERT_EQ(ucngen(dir, {"--style", style, "--listing", "made.txt", "5", "4", "3", "2", "f"})
+                  .exit_status,
+              0);
+    ProgramResult dump = ucndump(dir, {"--style", style, "--exact", "f", "5", "4"});
+    ASSERT_EQ(dump.exit_status, 0) << dump.error;
+    EXPECT_EQ(dump.output, read_file(dir.file("made.txt")));
+    // 6 pairs of a header line and 4 row lines of 5 values.
+    EXPECT_EQ(std::count(dump.output.begin(), dump.output.end(), '\n'), 6 * 5);
+  }
+}
+
+TEST(Ucndump, ListsHeaderFieldsAndTheMinimumMaximumAndMeanOfEachPair) {
+  TempDir dir;
+  const std::string label("L\0\"x\\          \xff", 16);
+  write_file(dir.file("f"), framed(header(7, 3, 2, 1)) + framed(values({1, -2, 3, 4.5f, 5, 6})) +
+                                framed(header(8, 3, 2, 2, label)) +
+                                framed(values({NAN, 0, 0, 0, 0, 1})));
+  ProgramResult r = ucndump(dir, {"f", "3", "2"});
+  ASSERT_EQ(r.exit_status, 0) << r.error;
+  EXPECT_NE(r.output.find("     1        7        2        3   1.5000000E+00  \"CONCENTRATION   \""
+                          "        3      2      1  -2.0000000E+00   6.0000000E+00   "
+                          "2.9166667E+00\n"),
+            std::string::npos)
+      << r.output;
+  // Unprintable label bytes are escaped; the NaN is left out of the statistics.
+  EXPECT_NE(r.output.find("\"L\\x00\\x22x\\x5C          \\xFF\""), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("   0.0000000E+00   1.0000000E+00   2.0000000E-01\n"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("2 pairs in 168 bytes, layer indexes 1 to 2\n"), std::string::npos);
+}
+
+struct Malformed {
+  const char* name;
+  const char* style;
+  std::string bytes;
+  const char* columns;
+  std::string message;  // after "ucndump: f: "
+};
+
+class UcndumpMalformed : public ::testing::TestWithParam<Malformed> {};
+
+const std::string kPair1 = framed(header(1, 3, 2, 1)) + framed(values({1, 2, 3, 4, 5, 6}));
+const std::string kRawPair1 = header(1, 3, 2, 1) + values({1, 2, 3, 4, 5, 6});
+const std::string kHeader2 = framed(header(2, 3, 2, 2));
+
+const Malformed kMalformed[] = {
+    {"StrayBytesAfterTheLastRecord", "1", kPair1 + "\x01\x02", "3",
+     "layer header of pair 2 at offset 84: file ends inside the leading length field (2 of 4 "
+     "bytes)"},
+    {"HeaderPayloadCutShort", "1", kPair1 + kHeader2.substr(0, 30), "3",
+     "layer header of pair 2 at offset 84: file ends after 26 of the record's 44 bytes"},
+    {"HeaderWithoutTrailingLength", "1", kPair1 + kHeader2.substr(0, 50), "3",
+     "layer header of pair 2 at offset 84: file ends inside the trailing length field"},
+    {"LengthFieldsDisagree", "1", kPair1 + kHeader2.substr(0, 48) + le32(43), "3",
+     "layer header of pair 2 at offset 84: trailing length field 43 disagrees with leading "
+     "length field 44"},
+    {"HeaderRecordOf40Bytes", "1", framed(header(1, 3, 2, 1).substr(0, 40)), "3",
+     "layer header of pair 1 at offset 0: length field says 40 bytes, expected 44 bytes"},
+    {"NegativeLength", "1", le32(0xFFFFFFF0u) + header(1, 3, 2, 1), "3",
+     "layer header of pair 1 at offset 0: negative length field -16"},
+    {"ValuesRecordOfTheWrongLength", "1", framed(header(1, 3, 2, 1)) + framed(values({1, 2})), "3",
+     "layer values of pair 1 at offset 52: length field says 8 bytes, expected 24 bytes"},
+    {"ValuesRecordMissing", "1", kPair1 + kHeader2, "3",
+     "file ends after the layer header of pair 2: its layer values record is missing"},
+    {"HeaderCountsDifferFromTheGivenGrid", "1", kPair1, "4",
+     "layer header of pair 1 at offset 0: its grid is 3 columns x 2 rows, not the 4 x 2 given"},
+    {"RawValuesCutShort", "2", kRawPair1 + header(2, 3, 2, 2) + values({1, 2}), "3",
+     "layer values of pair 2 at offset 112: file ends after 8 of the record's 24 bytes"},
+    {"RawPartialHeaderAtTheEnd", "2", kRawPair1 + "abc", "3",
+     "layer header of pair 2 at offset 68: file ends after 3 of the record's 44 bytes"},
+    {"RawFileReadWithTheWrongGrid", "2", kRawPair1 + kRawPair1, "2",
+     "layer header of pair 1 at offset 0: its grid is 3 columns x 2 rows, not the 2 x 2 given"},
+    {"FramedFileReadAsRaw", "2", kPair1, "3",
+     "layer header of pair 1 at offset 0: its grid is 538976334 columns x 3 rows, not the 3 x 2 "
+     "given"},
+};
+
+TEST_P(UcndumpMalformed, StopsWithAMessageNamingTheRecordAndItsOffset) {
+  const Malformed& c = GetParam();
+  TempDir dir;
+  write_file(dir.file("f"), c.bytes);
+  ProgramResult r = ucndump(dir, {"--style", c.style, "f", c.columns, "2"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.error, "ucndump: f: " + c.message + "\n");
+  // The pairs before the malformed record are still listed.
+  const bool first_pair_good = c.message.find("pair 1 ") == std::string::npos;
+  EXPECT_EQ(r.output.find("\n     1 ") != std::string::npos, first_pair_good) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UcndumpMalformed, ::testing::ValuesIn(kMalformed),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Ucndump, AWellFormedFileWithNoPairsOrEmptyValuesRecordsIsListed) {
+  TempDir dir;
+  write_file(dir.file("empty"), "");
+  write_file(dir.file("zero"), framed(header(1, 0, 2, 1)) + framed(""));
+  ProgramResult empty = ucndump(dir, {"empty", "3", "2"});
+  EXPECT_EQ(empty.exit_status, 0);
+  EXPECT_NE(empty.output.find("\n0 pairs in 0 bytes\n"), std::string::npos) << empty.output;
+  ProgramResult zero = ucndump(dir, {"--exact", "zero", "0", "2"});
+  EXPECT_EQ(zero.exit_status, 0) << zero.error;
+  EXPECT_EQ(zero.output,
+            "header 1 2 3 3FC00000 434F4E43454E54524154494F4E202020 0 2 1\nrow\nrow\n");
+}
+
+struct BadArguments {
+  std::vector<std::string> ucngen;
+  std::vector<std::string> ucndump;
+  std::string message;
+};
+
+TEST(Tools, RejectWrongArgumentsWithTheUsageAndStatus2) {
+  const BadArguments cases[] = {
+      {{"3", "2", "1", "out"}, {"f", "3"}, "expected "},
+      {{"--style", "3", "3", "2", "1", "1", "out"},
+       {"--style", "0", "f", "3", "2"},
+       "--style must be 1 (record-framed) or 2 (raw), not '"},
+      {{"3", "x", "1", "1", "out"}, {"f", "3", "2x"}, "NROW must be an integer from 0 to "},
+      {{"-3", "2", "1", "1", "out"}, {"f", "-3", "2"}, "NCOL must be an integer from 0 to "},
+      {{"65536", "65536", "1", "1", "out"}, {"f", "65536", "65536"}, "NCOL x NROW must not"},
+      {{"--fast", "3", "2", "1", "1", "out"}, {"--fast", "f", "3", "2"}, "unknown option --fast"},
+      {{"3", "2", "1", "1", "out", "--style"}, {"f", "3", "2", "--style"}, "--style needs a"},
+  };
+  TempDir dir;
+  for (const BadArguments& c : cases) {
+    for (const auto& [name, r] : {std::pair{"ucngen", ucngen(dir, c.ucngen)},
+                                  std::pair{"ucndump", ucndump(dir, c.ucndump)}}) {
+      SCOPED_TRACE(std::string(name) + ": " + c.message);
+      EXPECT_EQ(r.exit_status, 2);
+      EXPECT_EQ(r.error.rfind(std::string(name) + ": " + c.message, 0), 0u) << r.error;
+      EXPECT_NE(r.error.find("Usage: " + std::string(name)), std::string::npos);
+    }
+  }
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{});  // nothing written
+}
+
+TEST(Tools, HelpExplainsTheCommandLineAndFailuresOnFilesGiveStatus1) {
+  TempDir dir;
+  for (const char* program : {UCNGEN_PROGRAM, UCNDUMP_PROGRAM}) {
+    ProgramResult help = run_tool(program, dir, {"--help"});
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_EQ(help.output.rfind("Usage: ", 0), 0u);
+    EXPECT_NE(help.output.find("Exit status: 0 "), std::string::npos);
+  }
+  ProgramResult missing = ucndump(dir, {"missing.ucn", "3", "2"});
+  EXPECT_EQ(missing.exit_status, 1);
+  EXPECT_EQ(missing.error, "ucndump: missing.ucn: cannot open: No such file or directory\n");
+  ProgramResult unwritable = ucngen(dir, {"3", "2", "1", "1", "no/such/dir/out"});
+  EXPECT_EQ(unwritable.exit_status, 1);
+  EXPECT_EQ(unwritable.error,
+            "ucngen: no/such/dir/out: cannot create: No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace finalcon

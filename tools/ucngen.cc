@@ -1,0 +1,151 @@
+// ucngen: writes a synthetic concentration file of any size in either record style, for the
+// examples, the tests and the benchmarks. The content depends only on the arguments, so the same
+// command always writes the same bytes.
+
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ucn_records.h"
+
+namespace {
+
+using ucntools::LayerHeader;
+using ucntools::Style;
+using ucntools::ToolError;
+
+constexpr char kUsage[] =
+    "Usage: ucngen [--style 1|2] [--seed N] [--listing FILE] NCOL NROW NLAY NTIMES OUTFILE\n";
+
+constexpr char kHelp[] =
+    "Writes a synthetic concentration file OUTFILE for a grid of NCOL columns, NROW rows and\n"
+    "NLAY layers: NTIMES saved times, each of them NLAY pairs of records (a layer header, then\n"
+    "the layer values of that layer) for the layers 1 to NLAY in order.\n"
+    "\n"
+    "Options:\n"
+    "  --style 1|2     record style: 1 record-framed, every record between two 4-byte\n"
+    "                  length fields (default); 2 raw, records back to back\n"
+    "  --seed N        seed of the values, 0 to 9223372036854775807 (default 1)\n"
+    "  --listing FILE  also write every field and value written, exactly, to FILE in the\n"
+    "                  form that 'ucndump --exact' prints\n"
+    "  -h, --help      show this help and exit\n"
+    "\n"
+    "Layer header of layer k at saved time t (both counting from 1):\n"
+    "  header_int1 t, header_int2 1, header_int3 10*t, header_real 10*t (a time),\n"
+    "  header_label \"CONCENTRATION   \", column_count NCOL, row_count NROW, layer_index k.\n"
+    "Value of column j, row i of that layer: 1000*k + t + u, where u in [0, 1) is a\n"
+    "pseudo-random fraction fixed by the seed and (t, k, i, j); so the values show their\n"
+    "layer and saved time at a glance.\n"
+    "\n"
+    "Exit status: 0 written, 1 the file could not be written, 2 wrong arguments.\n";
+
+constexpr char kLabel[] = "CONCENTRATION   ";
+static_assert(sizeof kLabel - 1 == ucntools::kLabelBytes);
+
+struct Arguments {
+  Style style = Style::kRecordFramed;
+  std::uint64_t seed = 1;
+  std::string listing;
+  std::int32_t columns = 0;
+  std::int32_t rows = 0;
+  std::int32_t layers = 0;
+  std::int32_t times = 0;
+  std::string output;
+};
+
+std::uint64_t mix(std::uint64_t x) {
+  x += 0x9E3779B97F4A7C15u;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+  return x ^ (x >> 31);
+}
+
+Arguments parse(int argc, char** argv) {
+  Arguments a;
+  std::vector<std::string> operands;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw ToolError(arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--style") {
+      a.style = ucntools::parse_style(value());
+    } else if (arg == "--seed") {
+      a.seed = static_cast<std::uint64_t>(ucntools::parse_integer(value(), "--seed", 0, INT64_MAX));
+    } else if (arg == "--listing") {
+      a.listing = value();
+    } else if (ucntools::is_option(arg)) {
+      throw ToolError("unknown option " + arg);
+    } else {
+      operands.push_back(arg);
+    }
+  }
+  if (operands.size() != 5)
+    throw ToolError("expected 5 operands, got " + std::to_string(operands.size()));
+  a.columns = static_cast<std::int32_t>(ucntools::parse_integer(operands[0], "NCOL", 0, INT32_MAX));
+  a.rows = static_cast<std::int32_t>(ucntools::parse_integer(operands[1], "NROW", 0, INT32_MAX));
+  a.layers = static_cast<std::int32_t>(ucntools::parse_integer(operands[2], "NLAY", 0, INT32_MAX));
+  a.times = static_cast<std::int32_t>(ucntools::parse_integer(operands[3], "NTIMES", 0, INT32_MAX));
+  a.output = operands[4];
+  if (std::int64_t{a.columns} * a.rows > ucntools::kMaxValuesPerRecord) {
+    throw ToolError("NCOL x NROW must not exceed " + std::to_string(ucntools::kMaxValuesPerRecord) +
+                    " values");
+  }
+  return a;
+}
+
+void generate(const Arguments& a) {
+  ucntools::RecordWriter writer(a.output, a.style);
+  std::FILE* listing = nullptr;
+  if (!a.listing.empty()) {
+    listing = std::fopen(a.listing.c_str(), "w");
+    if (listing == nullptr) {
+      throw ToolError(a.listing + ": cannot create: " + std::strerror(errno));
+    }
+  }
+  const std::size_t layer_values = static_cast<std::size_t>(a.columns) * a.rows;
+  std::vector<std::byte> values(layer_values * ucntools::kValueBytes);
+  LayerHeader header;
+  std::memcpy(header.header_label.data(), kLabel, ucntools::kLabelBytes);
+  header.column_count = a.columns;
+  header.row_count = a.rows;
+  const std::uint64_t seed = mix(a.seed);
+  for (std::int32_t t = 1; t <= a.times; ++t) {
+    header.header_int1 = t;
+    header.header_int2 = 1;
+    header.header_int3 = 10 * t;
+    header.header_real = 10.0f * static_cast<float>(t);
+    for (std::int32_t k = 1; k <= a.layers; ++k) {
+      header.layer_index = k;
+      const std::uint64_t base = (static_cast<std::uint64_t>(t) << 32 | std::uint32_t(k)) *
+                                 static_cast<std::uint64_t>(layer_values);
+      const double offset = 1000.0 * k + t;
+      std::byte* at = values.data();
+      for (std::size_t n = 0; n < layer_values; ++n, at += ucntools::kValueBytes) {
+        const double u = static_cast<double>(mix(seed ^ (base + n)) >> 40) * 0x1p-24;
+        ucntools::store_le32(at, std::bit_cast<std::uint32_t>(static_cast<float>(offset + u)));
+      }
+      const ucntools::HeaderBytes bytes = ucntools::encode_header(header);
+      writer.write({bytes});
+      writer.write({values});
+      if (listing != nullptr) {
+        ucntools::print_listing_header(listing, header);
+        ucntools::print_listing_rows(listing, values, a.columns, a.rows);
+      }
+    }
+  }
+  writer.finish();
+  if (listing != nullptr && std::fclose(listing) != 0) {
+    throw ToolError(a.listing + ": write failed: " + std::strerror(errno));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return ucntools::run_tool("ucngen", kUsage, kHelp, argc, argv, parse, generate);
+}
