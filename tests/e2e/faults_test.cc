@@ -159,6 +159,62 @@ TEST(Faults, FileChangedBetweenItsOpenAndItsFirstTransfer) {
   }
 }
 
+// Redirected standard output is passed on when its 8192-byte buffer fills: a failure there is
+// reported with the statement of the message whose bytes filled it, here while the style question
+// is asked again and again; the run ends before any file is opened.
+TEST(Faults, StandardOutputFailingWhenItsBufferFillsMidRun) {
+  std::string answers = "in.ucn\n";
+  for (int i = 0; i < 100; ++i) answers += "7\n";
+  answers += "1\nout.ucn\n1 1 1\n";
+
+  // Where the buffer fills, from the whole output of the same dialogue.
+  TempDir reference_dir;
+  ProgramRun reference = dialogue(reference_dir, "in.ucn", 1, "out.ucn", "1 1 1");
+  reference.input = answers;
+  const std::string shown = run_program(reference).output;
+  ASSERT_GT(shown.size(), 8192u);
+  // Each message's bytes begin with the line end that the message before left pending.
+  const std::size_t style_at = shown.rfind("Specify style", 8191) - 2;
+  const std::size_t invalid_at = shown.rfind("Invalid file style", 8191) - 2;
+  const int statement = style_at > invalid_at ? 30 : 36;
+
+  struct Case {
+    OutputTo out;
+    std::string text;
+  };
+  for (const Case& c : {Case{OutputTo::kDevice, "no space left on device, errno=28"},
+                        Case{OutputTo::kClosedPipe, "broken pipe, errno=32"}}) {
+    TempDir dir;
+    ProgramRun run = dialogue(dir, "in.ucn", 1, "out.ucn", "1 1 1");
+    run.input = answers;
+    run.output_to = c.out;
+    ProgramResult r = run_program(run);
+    EXPECT_EQ(r.exit_status, 12) << c.text;
+    EXPECT_EQ(r.error, "An I/O error was detected in flush (" + c.text + ", unit= 6).\r\n" +
+                           traceback(statement));
+    EXPECT_TRUE(dir.entries().empty()) << c.text;
+  }
+}
+
+// The record-framed style takes no device but the null device: a device as output is refused at
+// the first write and a device as input is an empty scan.
+TEST(Faults, DevicesInTheRecordFramedStyle) {
+  TempDir dir;
+  write_file(dir.file("in.ucn"), pair(1, layer_header(1), 1));
+  ProgramResult as_output = run_program(dialogue(dir, "in.ucn", 1, "/dev/full", "3 2 1"));
+  EXPECT_EQ(as_output.exit_status, 8);
+  EXPECT_EQ(as_output.error,
+            "An unformatted I/O statement cannot be executed for a terminal device (unit=11).\r\n" +
+                traceback(95));
+  ProgramResult as_input = run_program(dialogue(dir, "/dev/zero", 1, "out.ucn", "3 2 2"));
+  EXPECT_EQ(as_input.exit_status, 0);
+  EXPECT_EQ(as_input.error, "");
+  EXPECT_EQ(read_file(dir.file("out.ucn")), zero_write_out(2));
+  ProgramResult to_null = run_program(dialogue(dir, "in.ucn", 1, "/dev/null", "3 2 1"));
+  EXPECT_EQ(to_null.exit_status, 0);
+  EXPECT_EQ(to_null.error, "");
+}
+
 // The tests run as root, for whom no permission bit is a barrier; the program then runs as the
 // unprivileged user 65534. A test that already runs unprivileged keeps its own identity.
 constexpr uid_t kUnprivileged = 65534;
