@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "support/program_run.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
@@ -218,13 +220,13 @@ TEST(Faults, DevicesInTheRecordFramedStyle) {
 // The tests run as root, for whom no permission bit is a barrier; the program then runs as the
 // unprivileged user 65534. A test that already runs unprivileged keeps its own identity.
 constexpr uid_t kUnprivileged = 65534;
-constexpr int kCannotDropPrivileges = 125;
+constexpr int kChildSetupFailed = 125;
 constexpr int kCannotExecute = 127;  // run_program's exit status when the exec fails
 
 void drop_privileges() {
   if (geteuid() != 0) return;
   if (setgroups(0, nullptr) != 0 || setgid(kUnprivileged) != 0 || setuid(kUnprivileged) != 0) {
-    _exit(kCannotDropPrivileges);
+    _exit(kChildSetupFailed);
   }
 }
 
@@ -235,20 +237,22 @@ ProgramResult run_unprivileged(const TempDir& dir, ProgramRun run) {
   return run_program(run);
 }
 
-#define SKIP_IF_NOT_RUN(result)                                                 \
-  if ((result).exit_status == kCannotDropPrivileges)                            \
-    GTEST_SKIP() << "cannot switch to the unprivileged user " << kUnprivileged; \
-  if ((result).exit_status == kCannotExecute)                                   \
-  GTEST_SKIP() << "the unprivileged user " << kUnprivileged                     \
-               << " cannot execute the program "                                \
-                  "(a directory on its path is closed to others)"
+// Why an unprivileged run did not get to the program, if it did not.
+std::optional<std::string> not_run(const ProgramResult& r) {
+  if (r.exit_status == kChildSetupFailed)
+    return "cannot switch to the unprivileged user " + std::to_string(kUnprivileged);
+  if (r.exit_status == kCannotExecute)
+    return "the unprivileged user " + std::to_string(kUnprivileged) +
+           " cannot execute the program: a directory on its path is closed to others";
+  return std::nullopt;
+}
 
 TEST(Faults, UnreadableInputIsAnEmptyScanForAnUnprivilegedUser) {
   TempDir dir;
   write_file(dir.file("in.ucn"), pair(1, layer_header(1), 1));
   chmod(dir.file("in.ucn").c_str(), 0000);
   ProgramResult r = run_unprivileged(dir, dialogue(dir, "in.ucn", 1, "out.ucn", "3 2 2"));
-  SKIP_IF_NOT_RUN(r);
+  if (auto why = not_run(r)) GTEST_SKIP() << *why;
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.error, "");
   EXPECT_EQ(read_file(dir.file("out.ucn")), zero_write_out(2));
@@ -259,15 +263,21 @@ TEST(Faults, OutputThatTheUnprivilegedUserMayNotWrite) {
     std::string name;
     std::string output_name;
     std::string report;
+    bool needs_root;  // to give the output file to another user than the program's
   };
   // out.ucn is root's, mode 0644: it opens for reading only and refuses the first write. A missing
   // file in a directory closed to the user cannot be created at the open.
   const std::vector<Case> cases = {
-      {"another user's file", "out.ucn", "Permission denied (unit=11).\r\n" + traceback(95)},
+      {"another user's file", "out.ucn", "Permission denied (unit=11).\r\n" + traceback(95), true},
       {"closed directory", "closed/out.ucn",
-       "Permission denied (open, errno=13, unit=11).\r\n" + traceback(57)},
+       "Permission denied (open, errno=13, unit=11).\r\n" + traceback(57), false},
   };
+  std::string skipped;
   for (const Case& c : cases) {
+    if (c.needs_root && geteuid() != 0) {
+      skipped += " " + c.name;
+      continue;
+    }
     TempDir dir;
     write_file(dir.file("in.ucn"), pair(1, layer_header(1), 1));
     chmod(dir.file("in.ucn").c_str(), 0644);
@@ -275,12 +285,13 @@ TEST(Faults, OutputThatTheUnprivilegedUserMayNotWrite) {
     chmod(dir.file("out.ucn").c_str(), 0644);
     mkdir(dir.file("closed").c_str(), 0555);
     ProgramResult r = run_unprivileged(dir, dialogue(dir, "in.ucn", 1, c.output_name, "3 2 1"));
-    SKIP_IF_NOT_RUN(r);
+    if (auto why = not_run(r)) GTEST_SKIP() << *why;
     EXPECT_EQ(r.exit_status, 12) << c.name;
     EXPECT_EQ(r.error, c.report) << c.name;
     EXPECT_EQ(read_file(dir.file("out.ucn")), "old content") << c.name;
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"closed", "in.ucn", "out.ucn"})) << c.name;
   }
+  if (!skipped.empty()) GTEST_SKIP() << "needs root to give a file to another user:" << skipped;
 }
 
 TEST(Faults, GridBeyondTheAddressSpaceLimitIsTheMemoryShortage) {
@@ -295,7 +306,7 @@ TEST(Faults, GridBeyondTheAddressSpaceLimitIsTheMemoryShortage) {
   ProgramRun run = dialogue(dir, "in.ucn", 1, "out.ucn", "10000 10000 1");
   run.in_child = [] {
     const rlimit limit = {64u << 20, 64u << 20};
-    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(kCannotDropPrivileges);
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(kChildSetupFailed);
   };
   ProgramResult r = run_program(run);
   EXPECT_EQ(r.exit_status, 0);
