@@ -5,6 +5,7 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,9 @@ const std::string kOutputPrompt = "Enter name of the output file (default is RES
 const std::string kGridPrompt = "Enter number of columns, rows and layers: ";
 
 std::string traceback(int statement) { return traceback_at(statement); }
+
+// The exit status of a child that could not set itself up for the run (limits, identity).
+constexpr int kChildSetupFailed = 125;
 
 ProgramRun dialogue(const TempDir& dir, const std::string& input_name, int style,
                     const std::string& output_name, const std::string& grid) {
@@ -198,6 +202,54 @@ TEST(Faults, StandardOutputFailingWhenItsBufferFillsMidRun) {
   }
 }
 
+// A file size limit makes the output file refuse its bytes past a point, as a full disk would: the
+// flush that reaches it writes what fits, fails, and the end of the run cuts the longer old file
+// back to what was written. Met while the values are written (statement 96), or at the end of the
+// run for a write-out that stayed in the buffer (no traceback line). The captured standard error
+// is a file too, so every limit leaves room for the report.
+TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
+  struct Case {
+    int style;
+    std::int32_t columns;
+    rlim_t limit;
+    std::string report;
+  };
+  const std::string too_large = "File too large (WriteFile, errno=27, unit=11).\r\n";
+  const std::vector<Case> cases = {
+      {1, 3000, 20000, too_large + traceback(96)},
+      {2, 3000, 30001, too_large + traceback(96)},
+      {1, 3, 200, too_large},
+      {2, 3, 150, too_large},
+  };
+  for (const Case& c : cases) {
+    // One pair per layer in ascending order, all with the same carried fields: the write-out is
+    // exactly the input.
+    std::string input;
+    for (int layer = 1; layer <= 3; ++layer) {
+      HeaderFields h = layer_header(layer);
+      h.columns = c.columns;
+      input += pair(c.style, h, static_cast<std::uint32_t>(layer * 10000));
+    }
+    ASSERT_GT(input.size(), c.limit);
+    TempDir dir;
+    write_file(dir.file("in.ucn"), input);
+    write_file(dir.file("out.ucn"), std::string(input.size() + 1000, 'o'));
+    ProgramRun run =
+        dialogue(dir, "in.ucn", c.style, "out.ucn", std::to_string(c.columns) + " 2 3");
+    run.output_to = OutputTo::kConsole;  // not a file, so the limit leaves it alone
+    run.in_child = [&c] {
+      const rlimit limit = {c.limit, c.limit};
+      // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
+      if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        _exit(kChildSetupFailed);
+    };
+    ProgramResult r = run_program(run);
+    EXPECT_EQ(r.exit_status, 12) << c.limit;
+    EXPECT_EQ(r.error, c.report) << c.limit;
+    EXPECT_EQ(read_file(dir.file("out.ucn")), input.substr(0, c.limit)) << c.limit;
+  }
+}
+
 // The record-framed style takes no device but the null device: a device as output is refused at
 // the first write and a device as input is an empty scan.
 TEST(Faults, DevicesInTheRecordFramedStyle) {
@@ -220,7 +272,6 @@ TEST(Faults, DevicesInTheRecordFramedStyle) {
 // The tests run as root, for whom no permission bit is a barrier; the program then runs as the
 // unprivileged user 65534. A test that already runs unprivileged keeps its own identity.
 constexpr uid_t kUnprivileged = 65534;
-constexpr int kChildSetupFailed = 125;
 constexpr int kCannotExecute = 127;  // run_program's exit status when the exec fails
 
 void drop_privileges() {
