@@ -5,7 +5,8 @@
 // read either succeeds or raises a report of a known message with the severity of that message,
 // the statement of the read that failed, and extra lines only where the message shows the input
 // line; a name line never holds a line end or a Ctrl-Z and, from a file, is taken from the input
-// as it stands; nothing goes to standard error.
+// as it stands; nothing goes to standard error. The same reads of the same bytes give the same
+// answers, reports and console text whether standard input delivers them whole or in pieces.
 
 #include <errno.h>
 
@@ -127,16 +128,12 @@ void check_name(const NameField& field, const AnswersCase& c) {
          "name line that the input does not hold");
 }
 
-}  // namespace
-}  // namespace finalcon::fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace finalcon;
-  using namespace finalcon::fuzz;
-  const AnswersCase c = decode_answers(data, size);
+// Makes the reads of the case with standard input delivered `chunk` bytes at a time, checking
+// each outcome. Returns a transcript of what the reads gave and what standard output received.
+std::string answer_all(const AnswersCase& c, std::size_t chunk) {
   testing::FakeStreams streams;
   streams.input = c.input;
-  streams.input_chunk = c.chunk;
+  streams.input_chunk = chunk;
   streams.console[0] = c.input_console;
   streams.console[1] = c.output_console;
   streams.input_error = c.input_fails ? EIO : 0;
@@ -144,24 +141,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConsoleOutput output(console);
   ConsoleInput input(console, output);
 
+  std::string transcript;
   Read reads[12];
   const std::size_t read_count = plan_reads(c.plan, reads);
   for (std::size_t i = 0; i < read_count; ++i) {
     const Read& read = reads[i];
     try {
-      output.print({" Answer: "}, read.statement - 2);
+      output.print({" Answer: "}, read.statement - 2);  // a prompt whose line end is pending
       if (read.integers) {
         std::int32_t values[3] = {7, 7, 7};
         std::int32_t* const targets[3] = {&values[0], &values[1], &values[2]};
         input.read_integers(std::span<std::int32_t* const>(targets, read.count), read.statement);
+        for (std::int32_t v : values) transcript += std::to_string(v) + " ";
       } else {
-        check_name(input.read_name_line(read.statement), c);
+        const NameField name = input.read_name_line(read.statement);
+        check_name(name, c);
+        transcript.append(name.data(), name.size());
       }
+      transcript += "|";
     } catch (const Failure& f) {
       check_report(f, read, c);
+      transcript += f.message + "@" + std::to_string(f.statement);
+      for (const std::string& line : f.extra_lines) transcript += "|" + line;
       break;
     }
   }
   expect(streams.error().empty(), "the reader wrote to standard error");
+  return transcript + "\n" + streams.output();
+}
+
+}  // namespace
+}  // namespace finalcon::fuzz
+
+// How standard input arrives in pieces does not change what the reads give.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace finalcon::fuzz;
+  const AnswersCase c = decode_answers(data, size);
+  const std::string pieces = answer_all(c, c.chunk);
+  if (c.chunk != 4096) {
+    expect(answer_all(c, 4096) == pieces, "the answers depend on the size of the input's reads");
+  }
   return 0;
 }
