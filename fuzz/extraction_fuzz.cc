@@ -25,7 +25,7 @@
 #include "files/record_layout.h"
 #include "fuzz_check.h"
 #include "fuzz_inputs.h"
-#include "support/fake_streams.h"
+#include "support/extraction_run.h"
 #include "support/temp_dir.h"
 
 namespace finalcon::fuzz {
@@ -79,40 +79,15 @@ Result extract(const ExtractionCase& c, ScanMode mode) {
       unlink(out_path.c_str());
     }
   }
-  testing::FakeStreams streams;
-  Console console(streams);
-  ConsoleOutput out(console);
-  Unit in_unit(process_disk(), unit::kInputFile);
-  Unit out_unit(process_disk(), unit::kOutputFile);
-  const Style style = static_cast<Style>(c.style);
+  const testing::ExtractionRun run =
+      testing::run_extraction_on(process_disk(), in_path, out_path, static_cast<Style>(c.style),
+                                 {c.columns, c.rows, c.layers}, mode);
   Result r;
-  try {
-    open_unit(in_unit, make_name_field(in_path), style, statement::kOpenInput);
-    open_unit(out_unit, make_name_field(out_path), style, statement::kOpenOutput);
-    const GridSize grid = {c.columns, c.rows, c.layers};
-    switch (run_extraction(in_unit, out_unit, grid, out, mode)) {
-      case ExtractionEnd::kWritten:
-        r.end = "written";
-        break;
-      case ExtractionEnd::kMemoryShortage:
-        r.end = "memory";
-        break;
-      case ExtractionEnd::kInconsistent:
-        r.end = "inconsistent";
-        break;
-    }
-  } catch (const Failure& f) {
-    r.end = f.message;
-    r.severity = f.severity;
-    r.statement = f.statement;
-  }
-  if (auto failure = out.finish()) r.ending_report += *failure;
-  const EndingReport report = [&](const std::string& message, Severity) {
-    r.ending_report += message;
-  };
-  finish_unit(in_unit, report);
-  finish_unit(out_unit, report);
-  r.console = streams.output();
+  r.end = run.end;
+  r.severity = run.severity;
+  r.statement = run.statement;
+  r.console = run.console;
+  for (const std::string& line : run.finishing) r.ending_report += line;
   r.output = testing::read_file(out_path);
   if (!c.same_file) expect(testing::read_file(in_path) == c.file, "the input file changed");
   return r;

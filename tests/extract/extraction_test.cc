@@ -9,6 +9,7 @@
 
 #include "console/failure.h"
 #include "extract/final_grid.h"
+#include "support/extraction_run.h"
 #include "support/fake_streams.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
@@ -42,35 +43,12 @@ Extracted extract(const std::string& input, int style, GridSize grid,
   TempDir dir;
   write_file(dir.file("in.ucn"), input);
   if (!old_output.empty()) write_file(dir.file("out.ucn"), old_output);
-  FakeStreams streams;
-  Console console(streams);
-  ConsoleOutput out(console);
-  Unit in_unit(process_disk(), unit::kInputFile);
-  Unit out_unit(process_disk(), unit::kOutputFile);
-  open_unit(in_unit, make_name_field(dir.file("in.ucn")), static_cast<Style>(style), 50);
-  open_unit(out_unit, make_name_field(dir.file("out.ucn")), static_cast<Style>(style), 57);
+  ExtractionRun run = run_extraction_on(process_disk(), dir.file("in.ucn"), dir.file("out.ucn"),
+                                        static_cast<Style>(style), grid, mode);
   Extracted e;
-  try {
-    switch (run_extraction(in_unit, out_unit, grid, out, mode)) {
-      case ExtractionEnd::kWritten:
-        e.end = "written";
-        break;
-      case ExtractionEnd::kMemoryShortage:
-        e.end = "memory";
-        break;
-      case ExtractionEnd::kInconsistent:
-        e.end = "inconsistent";
-        break;
-    }
-  } catch (const Failure& f) {
-    e.end = f.message;
-    e.statement = f.statement;
-  }
-  out.finish();
-  const EndingReport ignore = [](const std::string&, Severity) {};
-  finish_unit(in_unit, ignore);
-  finish_unit(out_unit, ignore);
-  e.console = streams.output();
+  e.end = run.end;
+  e.statement = run.statement;
+  e.console = run.console;
   e.output = read_file(dir.file("out.ucn"));
   EXPECT_EQ(read_file(dir.file("in.ucn")), input) << "the input file changed";
   return e;

@@ -9,7 +9,7 @@
 #include "console/failure.h"
 #include "extract/extraction.h"
 #include "files/record_layout.h"
-#include "support/fake_streams.h"
+#include "support/extraction_run.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
 
@@ -93,22 +93,11 @@ Ending run_with_faults(FaultyDisk& disk, const std::string& input, const std::st
   TempDir dir;
   write_file(dir.file("in.ucn"), input);
   if (!old_output.empty()) write_file(dir.file("out.ucn"), old_output);
-  FakeStreams streams;
-  Console console(streams);
-  ConsoleOutput out(console);
-  Unit in_unit(disk, unit::kInputFile), out_unit(disk, unit::kOutputFile);
+  ExtractionRun run =
+      run_extraction_on(disk, dir.file("in.ucn"), dir.file("out.ucn"), Style::kRecordFramed, grid);
   Ending r;
-  try {
-    open_unit(in_unit, make_name_field(dir.file("in.ucn")), Style::kRecordFramed, 50);
-    open_unit(out_unit, make_name_field(dir.file("out.ucn")), Style::kRecordFramed, 57);
-    run_extraction(in_unit, out_unit, grid, out);
-    r.end = "written";
-  } catch (const Failure& f) {
-    r.end = f.message + " @" + std::to_string(f.statement);
-  }
-  const EndingReport report = [&](const std::string& m, Severity) { r.finishing.push_back(m); };
-  finish_unit(in_unit, report);
-  finish_unit(out_unit, report);
+  r.end = run.end == "written" ? run.end : run.end + " @" + std::to_string(run.statement);
+  r.finishing = run.finishing;
   r.output = file_exists(dir.file("out.ucn")) ? read_file(dir.file("out.ucn")) : "(none)";
   return r;
 }

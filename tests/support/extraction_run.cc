@@ -1,0 +1,45 @@
+#include "support/extraction_run.h"
+
+#include "support/fake_streams.h"
+
+namespace finalcon::testing {
+
+ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
+                                const std::string& output_path, Style style, GridSize grid,
+                                ScanMode mode) {
+  FakeStreams streams;
+  Console console(streams);
+  ConsoleOutput out(console);
+  Unit in_unit(disk, unit::kInputFile);
+  Unit out_unit(disk, unit::kOutputFile);
+  ExtractionRun r;
+  try {
+    open_unit(in_unit, make_name_field(input_path), style, statement::kOpenInput);
+    open_unit(out_unit, make_name_field(output_path), style, statement::kOpenOutput);
+    switch (run_extraction(in_unit, out_unit, grid, out, mode)) {
+      case ExtractionEnd::kWritten:
+        r.end = "written";
+        break;
+      case ExtractionEnd::kMemoryShortage:
+        r.end = "memory";
+        break;
+      case ExtractionEnd::kInconsistent:
+        r.end = "inconsistent";
+        break;
+    }
+  } catch (const Failure& f) {
+    r.end = f.message;
+    r.severity = f.severity;
+    r.statement = f.statement;
+  }
+  if (auto failure = out.finish()) r.finishing.push_back(*failure);
+  const EndingReport report = [&](const std::string& message, Severity) {
+    r.finishing.push_back(message);
+  };
+  finish_unit(in_unit, report);
+  finish_unit(out_unit, report);
+  r.console = streams.output();
+  return r;
+}
+
+}  // namespace finalcon::testing

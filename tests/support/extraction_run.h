@@ -1,0 +1,29 @@
+// The extraction as a run performs it between the dialogue and the exit, on two named files:
+// both units opened, the extraction run, standard output passed on, both units finished. Used by
+// the extraction tests, the injected-fault tests and the extraction fuzz target.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/failure.h"
+#include "extract/extraction.h"
+#include "files/disk.h"
+#include "files/unit.h"
+
+namespace finalcon::testing {
+
+struct ExtractionRun {
+  std::string end;  // "written", "memory", "inconsistent", or the failure's message line
+  Severity severity = Severity::kSevere;  // of a failure
+  int statement = 0;                      // of a failure
+  std::string console;                    // what standard output received
+  std::vector<std::string> finishing;     // what finishing the output and the files reported
+  bool operator==(const ExtractionRun&) const = default;
+};
+
+ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
+                                const std::string& output_path, Style style, GridSize grid,
+                                ScanMode mode = ScanMode::kAuto);
+
+}  // namespace finalcon::testing
