@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ExtractionCase c = decode_extraction(data, size);
   const Result sequential = extract(c, ScanMode::kSequential);
   check_result(c, sequential);
-  for (ScanMode mode : {ScanMode::kSkipAhead, ScanMode::kAuto}) {
+  for (ScanMode mode : {ScanMode::kSkipAhead, ScanMode::kSkipAheadHelped, ScanMode::kAuto}) {
     const Result other = extract(c, mode);
     expect(other == sequential,
            "scans disagree: sequential " + describe(sequential) + "; other " + describe(other));

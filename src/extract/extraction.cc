@@ -1,28 +1,67 @@
 #include "extract/extraction.h"
 
 #include <cstring>
+#include <new>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "console/failure.h"
+#include "extract/early_loads.h"
 #include "extract/final_grid.h"
+#include "files/read_ahead.h"
 #include "files/record_layout.h"
 
 namespace finalcon {
 namespace {
 
-// During a skip-ahead scan a found layer's slot holds, in its first bytes, one more than the file
-// offset of the layer's last values record; zero means the layer has not been found.
-using SlotMark = std::int64_t;
+// Helper threads for a skip-ahead scan: they pay only when enough of the file lies ahead.
+struct HelperPlan {
+  int read_ahead_threads = 0;
+  bool early_loads = false;
+  std::int64_t min_windows = 0;  // windows ahead for the read-ahead to start
+  std::int64_t min_pairs = 0;    // pairs in the file for the early loads to start
+};
 
-void mark_slot(ConcentrationValue* slot, std::int64_t offset) {
-  SlotMark mark = offset + 1;
-  std::memcpy(slot, &mark, sizeof mark);
+constexpr int kMostReadAheadThreads = 3;
+constexpr std::int64_t kMinReadAheadWindows = 256;
+constexpr std::int64_t kMinEarlyLoadPairs = 64;
+
+HelperPlan plan_helpers(ScanMode mode, const Unit& input) {
+  if (!input.disk.reads_in_parallel()) return {};
+  if (mode == ScanMode::kSkipAheadHelped) return {2, true, 0, 0};
+  if (mode != ScanMode::kAuto) return {};
+  const unsigned cpus = std::thread::hardware_concurrency();
+  if (cpus < 2) return {};
+  // The scan and the early loads take one processor each; the read-ahead gets what is left.
+  const int spare = static_cast<int>(cpus) - 2;
+  return {spare < kMostReadAheadThreads ? spare : kMostReadAheadThreads, true, kMinReadAheadWindows,
+          kMinEarlyLoadPairs};
 }
 
-std::int64_t slot_mark(const ConcentrationValue* slot) {
-  SlotMark mark;
-  std::memcpy(&mark, slot, sizeof mark);
-  return mark;
+// From a values record's bytes back to the column count field of the header before it.
+std::int64_t fields_back(Style style) {
+  const std::int64_t framing = style == Style::kRecordFramed ? 2 * kLengthFieldBytes : 0;
+  return framing + 3 * static_cast<std::int64_t>(sizeof(std::int32_t));
 }
+
+// The read-ahead of the input's short fills, attached to the unit for as long as it lives.
+class AttachedReadAhead {
+ public:
+  AttachedReadAhead(Unit& unit, const HelperPlan& plan)
+      : unit_(unit),
+        read_ahead_(unit.disk, unit.handle, unit.file_length, kFillAfterSeekBytes,
+                    plan.read_ahead_threads, plan.min_windows) {
+    unit_.read_ahead = &read_ahead_;
+  }
+  ~AttachedReadAhead() { unit_.read_ahead = nullptr; }
+  AttachedReadAhead(const AttachedReadAhead&) = delete;
+  AttachedReadAhead& operator=(const AttachedReadAhead&) = delete;
+
+ private:
+  Unit& unit_;
+  ReadAhead read_ahead_;
+};
 
 bool fits_grid(const LayerHeader& header, const GridSize& grid) {
   return header.column_count == grid.column_count && header.row_count == grid.row_count &&
@@ -30,9 +69,9 @@ bool fits_grid(const LayerHeader& header, const GridSize& grid) {
 }
 
 bool use_skip_ahead(ScanMode mode, const Unit& input, std::size_t layer_bytes) {
-  if (input.info.kind != FileKind::kRegular || layer_bytes < sizeof(SlotMark)) return false;
+  if (input.info.kind != FileKind::kRegular || layer_bytes == 0) return false;
   if (mode == ScanMode::kAuto) return layer_bytes >= kTransferBufferBytes;
-  return mode == ScanMode::kSkipAhead;
+  return mode != ScanMode::kSequential;
 }
 
 }  // namespace
@@ -55,7 +94,21 @@ ExtractionEnd run_extraction(Unit& input, Unit& output, const GridSize& grid,
   }
 
   const std::size_t layer_bytes = layer_values * kValueBytes;
-  const bool skip_ahead = grid_values > 0 && use_skip_ahead(mode, input, layer_bytes);
+  bool skip_ahead = grid_values > 0 && use_skip_ahead(mode, input, layer_bytes);
+  // During a skip-ahead scan: one more than the file offset of each found layer's last values
+  // record, zero for a layer not found yet.
+  std::vector<std::int64_t> marks;
+  if (skip_ahead) {
+    try {
+      marks.assign(layer_count + 1, 0);
+    } catch (const std::bad_alloc&) {
+      skip_ahead = false;  // the plain scan needs no table
+    }
+  }
+  const HelperPlan helpers = skip_ahead ? plan_helpers(mode, input) : HelperPlan{};
+  std::optional<AttachedReadAhead> read_ahead;
+  EarlyLoads early_loads;
+  std::int64_t values_passed = 0, first_values = 0;
 
   LayerHeader last;
   while (read_layer_header(input, last).ok()) {
@@ -70,21 +123,38 @@ ExtractionEnd run_extraction(Unit& input, Unit& output, const GridSize& grid,
     if (grid_values == 0) {
       require(read_layer_values(input, nullptr, 0), statement::kReadLayerValues);
     } else if (skip_ahead) {
+      if (helpers.read_ahead_threads > 0 && !read_ahead) read_ahead.emplace(input, helpers);
       std::int64_t offset = 0;
       require(skip_record(input, layer_bytes, offset), statement::kReadLayerValues);
-      mark_slot(final_grid.slot(layer), offset);
+      marks[layer] = offset + 1;
+      if (++values_passed == 1) first_values = offset;
+      if (values_passed == 2 && helpers.early_loads) {
+        const EarlyLoadPlan plan = {&input.disk,  input.handle,          input.file_length,
+                                    first_values, offset - first_values, fields_back(input.style),
+                                    layer_bytes,  grid.column_count,     grid.row_count,
+                                    layer_count};
+        early_loads.start(plan, final_grid, helpers.min_pairs);
+      }
     } else {
       require(read_layer_values(input, final_grid.slot(layer), layer_values),
               statement::kReadLayerValues);
     }
   }
+  read_ahead.reset();
 
   if (skip_ahead) {
+    early_loads.finish();
     // Every final array is read before the first write, so the output may be the input file.
     for (std::size_t k = 1; k <= layer_count; ++k) {
       ConcentrationValue* slot = final_grid.slot(k);
-      if (std::int64_t mark = slot_mark(slot); mark != 0) {
-        require(read_items_at(input, slot, layer_bytes, mark - 1), statement::kReadLayerValues);
+      const std::int64_t loaded = early_loads.loaded(k);
+      if (marks[k] != 0) {
+        if (loaded != marks[k] - 1) {
+          require(read_items_at(input, slot, layer_bytes, marks[k] - 1),
+                  statement::kReadLayerValues);
+        }
+      } else if (loaded != EarlyLoads::kUntouched) {
+        std::memset(slot, 0, layer_bytes);  // a layer the file does not hold is written as zeros
       }
     }
   }

@@ -9,7 +9,9 @@
 // On a regular input file with layers of a transfer buffer or more, the scan reads every header
 // but passes over each values record after checking it as a read would, remembering where it
 // lies; once the scan has ended, only the last values record of each layer is read, straight into
-// its slot. Output, messages and outcomes are those of the plain sequential scan.
+// its slot. Where the disk allows reads on several threads, helper threads read the headers'
+// bytes ahead of the scan and load the predicted final arrays while it runs; the scan checks
+// every prediction. Output, messages and outcomes are those of the plain sequential scan.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +29,10 @@ struct GridSize {
 
 enum class ExtractionEnd { kWritten, kMemoryShortage, kInconsistent };
 
-// kAuto picks the skip-ahead scan where it pays; the others force one scan (for comparison).
-enum class ScanMode { kAuto, kSequential, kSkipAhead };
+// kAuto picks the scan, and the helper threads of a skip-ahead scan, by what pays; the others
+// force one kind (for comparison): kSkipAhead on the calling thread alone, kSkipAheadHelped with
+// the read-ahead and the early loads whatever the file's size.
+enum class ScanMode { kAuto, kSequential, kSkipAhead, kSkipAheadHelped };
 
 ExtractionEnd run_extraction(Unit& input, Unit& output, const GridSize& grid,
                              ConsoleOutput& console, ScanMode mode = ScanMode::kAuto);

@@ -60,6 +60,9 @@ class Disk {
   // Reads up to `size` bytes at `offset` without moving the current position.
   virtual DiskResult read_at(Handle handle, void* data, std::size_t size, std::int64_t offset) = 0;
 
+  // True when read_at() may run on several threads at once (for helpers reading ahead).
+  virtual bool reads_in_parallel() const { return false; }
+
   // Writes all the runs in order at the current position. A part accepted is followed by an offer
   // of the rest; only a call that moves nothing ends the write short. `value` is the bytes moved,
   // also when the write failed part way.

@@ -92,6 +92,9 @@ class PosixDisk final : public Disk {
     }
   }
 
+  // pread() keeps no state in the process: it may run on any number of threads.
+  bool reads_in_parallel() const override { return true; }
+
   DiskResult write(Handle handle, std::span<const ConstBytes> runs) override {
     std::vector<iovec> iov;
     for (const ConstBytes& run : runs) {

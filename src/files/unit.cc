@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "files/read_ahead.h"
+
 namespace finalcon {
 
 static_assert(
@@ -114,12 +116,19 @@ Outcome move_position(Unit& unit, std::int64_t target) {
   return ok();
 }
 
-// Fills the empty buffer with one platform read at the file position.
+// Fills the empty buffer with one platform read at the file position, or with the window the
+// read-ahead already holds for a short fill there.
 Outcome fill_buffer(Unit& unit) {
   TransferBuffer& b = unit.buffer;
-  const std::size_t size = b.after_seek ? kFillAfterSeekBytes : kTransferBufferBytes;
+  const bool short_fill = b.after_seek;
   b.after_seek = false;
-  DiskResult got = read_at_position(unit, b.bytes, size);
+  DiskResult got;
+  if (short_fill && unit.read_ahead != nullptr &&
+      unit.read_ahead->take(unit.file_position, b.bytes, got)) {
+    unit.file_position += got.value;
+  } else {
+    got = read_at_position(unit, b.bytes, short_fill ? kFillAfterSeekBytes : kTransferBufferBytes);
+  }
   b.fill = b.position = 0;
   if (got.error != 0) return platform_failure(unit, "ReadFile", got.error);
   b.fill = static_cast<std::size_t>(got.value);

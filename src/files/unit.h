@@ -27,13 +27,16 @@ namespace finalcon {
 
 enum class Style { kRecordFramed = 1, kRaw = 2 };
 
+class ReadAhead;
+
 inline constexpr std::size_t kTransferBufferBytes = 8192;
 inline constexpr std::size_t kLengthFieldBytes = 4;
 // Room a record-framed record needs in the buffer before it is started.
 inline constexpr std::size_t kRecordStartRoom = 12;
 // A fill right after the file position moved past a long record's bytes reads only this much:
-// what follows there is usually a trailing length field and the next header.
-inline constexpr std::size_t kFillAfterSeekBytes = 512;
+// what follows there is usually a trailing length field, the next header record and the next
+// record's length field (61 bytes), and a read that touches fewer cache lines costs less.
+inline constexpr std::size_t kFillAfterSeekBytes = 64;
 // Items up to this size are taken whole or not at all by a read that fails part way.
 inline constexpr std::size_t kStagedItemBytes = 64;
 
@@ -90,8 +93,9 @@ struct Unit {
   PathInfo info;  // what the open found
   Handle handle = kNoHandle;
   TransferBuffer buffer;
-  std::int64_t file_position = 0;  // offset of the buffer's next fill or flush
-  std::int64_t file_length = 0;    // a regular file's length when it was opened for transfer
+  std::int64_t file_position = 0;   // offset of the buffer's next fill or flush
+  std::int64_t file_length = 0;     // a regular file's length when it was opened for transfer
+  ReadAhead* read_ahead = nullptr;  // short fills of a regular file read in advance, if any
 };
 
 // The path a name field gives, or false when the field is not a valid file name.

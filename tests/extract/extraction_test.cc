@@ -65,7 +65,8 @@ std::uint32_t seed_of(std::int32_t layer, std::int32_t time) {
 
 TEST(Extraction, LastArrayOfEveryLayerWithTheLastHeadersFields) {
   for (int style : {1, 2}) {
-    for (ScanMode mode : {ScanMode::kSequential, ScanMode::kSkipAhead}) {
+    for (ScanMode mode :
+         {ScanMode::kSequential, ScanMode::kSkipAhead, ScanMode::kSkipAheadHelped}) {
       std::string input;
       for (int time = 1; time <= 5; ++time) {
         for (int layer : {3, 1, 2}) input += pair(style, header(layer, time), seed_of(layer, time));
@@ -247,7 +248,8 @@ std::string random_input(std::mt19937& rng, int style, GridSize grid) {
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   const std::size_t layer_values = static_cast<std::size_t>(grid.column_count * grid.row_count);
   std::string bytes;
-  const int pairs = 1 + pick(12);
+  // Now and then enough saved times for the read-ahead and the early loads to get going.
+  const int pairs = pick(4) == 0 ? 24 + pick(60) : 1 + pick(12);
   for (int i = 0; i < pairs; ++i) {
     HeaderFields h = header(1 + pick(grid.layer_count), i, grid.column_count, grid.row_count);
     if (pick(25) == 0) h.layer = grid.layer_count + 1;
@@ -274,6 +276,8 @@ std::string random_input(std::mt19937& rng, int style, GridSize grid) {
   return bytes;
 }
 
+// Both skip-ahead scans, on the calling thread alone and with its helper threads, against the
+// plain sequential scan.
 TEST(Extraction, SkipAheadScanGivesExactlyWhatTheSequentialScanGives) {
   std::mt19937 rng(20261222);
   const GridSize grids[] = {{3, 2, 3},    {64, 32, 2}, {2048, 1, 2},
@@ -283,8 +287,11 @@ TEST(Extraction, SkipAheadScanGivesExactlyWhatTheSequentialScanGives) {
     const int style = 1 + round % 2;
     const std::string input = random_input(rng, style, grid);
     Extracted sequential = extract(input, style, grid, ScanMode::kSequential, "previous output");
-    Extracted skip_ahead = extract(input, style, grid, ScanMode::kSkipAhead, "previous output");
-    ASSERT_EQ(sequential, skip_ahead) << "round " << round << " style " << style;
+    for (ScanMode mode : {ScanMode::kSkipAhead, ScanMode::kSkipAheadHelped}) {
+      Extracted skip_ahead = extract(input, style, grid, mode, "previous output");
+      ASSERT_EQ(sequential, skip_ahead)
+          << "round " << round << " style " << style << " mode " << static_cast<int>(mode);
+    }
   }
 }
 

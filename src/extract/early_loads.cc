@@ -1,0 +1,83 @@
+#include "extract/early_loads.h"
+
+#include <new>
+#include <system_error>
+
+namespace finalcon {
+namespace {
+
+// A load moves at most this much per read, so that a stop request waits for little.
+constexpr std::size_t kLoadPieceBytes = 4u << 20;
+
+// Headers looked at beyond one per layer before the helper gives up on the prediction.
+constexpr std::int64_t kSpareHeaderReads = 16;
+
+}  // namespace
+
+EarlyLoads::~EarlyLoads() {
+  stopping_.store(true);
+  finish();
+}
+
+bool EarlyLoads::start(const EarlyLoadPlan& plan, FinalGrid& grid, std::int64_t min_pairs) {
+  const auto layer_bytes = static_cast<std::int64_t>(plan.layer_bytes);
+  if (plan.spacing <= 0 || plan.file_length - plan.first_values < layer_bytes) return false;
+  last_pair_ = (plan.file_length - plan.first_values - layer_bytes) / plan.spacing;
+  if (last_pair_ + 1 < min_pairs) return false;
+  plan_ = plan;
+  grid_ = &grid;
+  try {
+    loaded_.assign(plan.layer_count + 1, kUntouched);
+    thread_ = std::thread([this] { load(); });
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+
+void EarlyLoads::finish() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void EarlyLoads::load() {
+  std::size_t found = 0;
+  std::int64_t reads_left = static_cast<std::int64_t>(plan_.layer_count) * 2 + kSpareHeaderReads;
+  for (std::int64_t j = last_pair_; j >= 0 && found < plan_.layer_count && reads_left > 0; --j) {
+    if (stopping_.load()) return;
+    --reads_left;
+    const std::int64_t values = plan_.first_values + j * plan_.spacing;
+    if (values < plan_.fields_back) continue;
+    std::int32_t fields[3];  // column count, row count, layer index
+    DiskResult got =
+        plan_.disk->read_at(plan_.handle, fields, sizeof fields, values - plan_.fields_back);
+    if (got.error != 0 || got.value != static_cast<std::int64_t>(sizeof fields)) continue;
+    if (fields[0] != plan_.column_count || fields[1] != plan_.row_count || fields[2] < 1 ||
+        static_cast<std::size_t>(fields[2]) > plan_.layer_count) {
+      continue;
+    }
+    const auto layer = static_cast<std::size_t>(fields[2]);
+    if (loaded_[layer] != kUntouched) continue;  // a later pair holds this layer
+    ++found;
+    loaded_[layer] = kSpoiled;
+    if (load_slot(layer, values)) loaded_[layer] = values;
+  }
+}
+
+bool EarlyLoads::load_slot(std::size_t layer, std::int64_t offset) {
+  auto* bytes = reinterpret_cast<unsigned char*>(grid_->slot(layer));
+  std::size_t done = 0;
+  while (done < plan_.layer_bytes) {
+    if (stopping_.load()) return false;
+    std::size_t piece = plan_.layer_bytes - done;
+    if (piece > kLoadPieceBytes) piece = kLoadPieceBytes;
+    DiskResult got = plan_.disk->read_at(plan_.handle, bytes + done, piece,
+                                         offset + static_cast<std::int64_t>(done));
+    if (got.error != 0 || got.value == 0) return false;
+    done += static_cast<std::size_t>(got.value);
+  }
+  return true;
+}
+
+}  // namespace finalcon

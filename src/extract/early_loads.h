@@ -1,0 +1,69 @@
+// Final arrays loaded early, on a helper thread, while a skip-ahead scan goes on.
+//
+// Once the scan has passed two values records, their spacing predicts where the file's last pairs
+// lie. The helper reads the layer fields of those pairs' headers from the end of the file
+// backwards and loads the values of each layer's last predicted pair straight into the layer's
+// slot. Nothing it reads is trusted: after the scan a slot counts as loaded only when the scan
+// found that layer's last values record at exactly the offset loaded, and the caller reads every
+// other found layer again and clears every other slot the helper wrote. The helper reports no
+// failure; the scan and the reads after it meet and report every one.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "extract/final_grid.h"
+#include "files/disk.h"
+
+namespace finalcon {
+
+struct EarlyLoadPlan {
+  Disk* disk = nullptr;  // its read_at() must allow calls from another thread
+  Handle handle = kNoHandle;
+  std::int64_t file_length = 0;
+  std::int64_t first_values = 0;  // file offset of the first values record's bytes
+  std::int64_t spacing = 0;       // from one values record's bytes to the next one's
+  std::int64_t fields_back = 0;   // from a values record's bytes back to its header's column count
+  std::size_t layer_bytes = 0;
+  std::int32_t column_count = 0;
+  std::int32_t row_count = 0;
+  std::size_t layer_count = 0;
+};
+
+class EarlyLoads {
+ public:
+  static constexpr std::int64_t kUntouched = -1;  // the helper left the slot as it was
+  static constexpr std::int64_t kSpoiled = -2;    // the helper wrote the slot without a whole load
+
+  EarlyLoads() = default;
+  ~EarlyLoads();
+  EarlyLoads(const EarlyLoads&) = delete;
+  EarlyLoads& operator=(const EarlyLoads&) = delete;
+
+  // Starts the helper loading into `grid`. False, with nothing started, when the plan predicts
+  // fewer than `min_pairs` pairs or no thread (or room for the table) can be had.
+  bool start(const EarlyLoadPlan& plan, FinalGrid& grid, std::int64_t min_pairs);
+
+  // Waits for the helper to end; loaded() may be asked after this.
+  void finish();
+
+  // The file offset of the values loaded into layer k's slot, kUntouched or kSpoiled.
+  std::int64_t loaded(std::size_t layer) const {
+    return layer < loaded_.size() ? loaded_[layer] : kUntouched;
+  }
+
+ private:
+  void load();
+  bool load_slot(std::size_t layer, std::int64_t offset);
+
+  EarlyLoadPlan plan_;
+  FinalGrid* grid_ = nullptr;
+  std::int64_t last_pair_ = 0;
+  std::vector<std::int64_t> loaded_;  // by layer, 1-based
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
+
+}  // namespace finalcon

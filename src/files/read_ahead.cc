@@ -1,0 +1,138 @@
+#include "files/read_ahead.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+#include <system_error>
+
+namespace finalcon {
+namespace {
+
+constexpr int kCountBits = 16;
+static_assert(kReadAheadMostWindowBytes < (1u << kCountBits));
+
+// Window states besides an index and count.
+constexpr std::int64_t kEmpty = -1;
+constexpr std::int64_t kBeingRead = -2;
+
+constexpr auto kRing = static_cast<std::int64_t>(kReadAheadWindows);
+constexpr auto kClaim = static_cast<std::int64_t>(kReadAheadClaim);
+constexpr std::int64_t kWakeEvery = kRing / 8;
+constexpr std::size_t kCacheLine = 64;
+
+std::int64_t index_of(std::int64_t state) { return state >> kCountBits; }
+
+}  // namespace
+
+ReadAhead::ReadAhead(Disk& disk, Handle handle, std::int64_t file_length, std::size_t window_bytes,
+                     int helpers, std::int64_t min_windows)
+    : disk_(disk),
+      handle_(handle),
+      file_length_(file_length),
+      window_bytes_(window_bytes < kReadAheadMostWindowBytes ? window_bytes
+                                                             : kReadAheadMostWindowBytes),
+      window_stride_((window_bytes_ + kCacheLine - 1) / kCacheLine * kCacheLine),
+      helpers_(helpers),
+      min_windows_(min_windows) {
+  consumed_.value.store(1);
+}
+
+ReadAhead::~ReadAhead() { stop(); }
+
+unsigned char* ReadAhead::window_bytes(std::int64_t j) {
+  return aligned_bytes_ + static_cast<std::size_t>(j % kRing) * window_stride_;
+}
+
+bool ReadAhead::take(std::int64_t offset, void* data, DiskResult& got) {
+  if (first_ < 0) {
+    first_ = offset;
+    return false;
+  }
+  if (base_ < 0) {
+    base_ = offset;
+    spacing_ = offset - first_;
+    if (spacing_ > 0) start();
+    return false;
+  }
+  if (threads_.empty()) return false;
+  const std::int64_t distance = offset - base_;
+  if (distance <= 0 || distance % spacing_ != 0) return false;
+  const std::int64_t j = distance / spacing_;
+  bool taken = false;
+  const std::int64_t state = states_[j % kRing].load(std::memory_order_acquire);
+  if (state >= 0 && index_of(state) == j) {
+    const std::int64_t count = state & ((1 << kCountBits) - 1);
+    std::memcpy(data, window_bytes(j), static_cast<std::size_t>(count));
+    got = {count, 0};
+    taken = true;
+  }
+  // Only now may a helper reuse this window's place in the ring. Helpers a ring ahead are woken
+  // once the scan has moved on by part of a ring.
+  if (consumed_.value.load(std::memory_order_relaxed) <= j) {
+    consumed_.value.store(j + 1);
+    if ((j + 1) % kWakeEvery == 0 && waiting_.value.load() > 0) consumed_.value.notify_all();
+  }
+  return taken;
+}
+
+void ReadAhead::start() {
+  last_window_ = (file_length_ - 1 - base_) / spacing_;
+  if (helpers_ <= 0 || last_window_ < 1 || last_window_ < min_windows_) return;
+  states_.reset(new (std::nothrow) std::atomic<std::int64_t>[kReadAheadWindows]);
+  bytes_.reset(new (std::nothrow) unsigned char[kReadAheadWindows * window_stride_ + kCacheLine]);
+  if (states_ == nullptr || bytes_ == nullptr) return;
+  for (std::size_t i = 0; i < kReadAheadWindows; ++i) states_[i].store(kEmpty);
+  const auto address = reinterpret_cast<std::uintptr_t>(bytes_.get());
+  aligned_bytes_ = bytes_.get() + (kCacheLine - address % kCacheLine) % kCacheLine;
+  try {
+    for (int i = 0; i < helpers_; ++i) threads_.emplace_back([this] { read_windows(); });
+  } catch (const std::system_error&) {
+    // Fewer helpers than asked for, or none: the scan reads what they do not.
+  }
+}
+
+void ReadAhead::read_windows() {
+  while (stopping_.value.load(std::memory_order_relaxed) == 0) {
+    const std::int64_t first = 1 + next_claim_.value.fetch_add(1) * kClaim;
+    // Looked at once per claim, so that the scan's counter stays in the scan's cache.
+    std::int64_t consumed = consumed_.value.load();
+    for (std::int64_t j = first; j < first + kClaim; ++j) {
+      if (j > last_window_) return;
+      while (j >= consumed + kRing) {  // a ring ahead of the scan: wait for it to move on
+        waiting_.value.fetch_add(1);
+        consumed_.value.wait(consumed);
+        waiting_.value.fetch_sub(1);
+        consumed = consumed_.value.load();
+      }
+      if (stopping_.value.load(std::memory_order_relaxed) != 0) return;
+      if (j >= consumed) read_window(j);  // else the scan has passed it already
+    }
+  }
+}
+
+void ReadAhead::read_window(std::int64_t j) {
+  std::atomic<std::int64_t>& state = states_[j % kRing];
+  std::int64_t seen = state.load();
+  // The place is taken while another helper reads into it, or already holds a later window:
+  // leave this one to the scan.
+  if (seen == kBeingRead || (seen >= 0 && index_of(seen) > j) ||
+      !state.compare_exchange_strong(seen, kBeingRead)) {
+    return;
+  }
+  DiskResult got = disk_.read_at(handle_, window_bytes(j), window_bytes_, base_ + j * spacing_);
+  if (got.error != 0) {
+    state.store(kEmpty);
+    return;
+  }
+  state.store((j << kCountBits) | got.value, std::memory_order_release);
+}
+
+void ReadAhead::stop() {
+  stopping_.value.store(1);
+  consumed_.value.store(std::numeric_limits<std::int64_t>::max() - kRing);
+  consumed_.value.notify_all();
+  for (std::thread& t : threads_) t.join();
+  threads_.clear();
+}
+
+}  // namespace finalcon

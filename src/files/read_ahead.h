@@ -1,0 +1,81 @@
+// Read-ahead of the short fills of a regular input file, on helper threads.
+//
+// A scan that passes over long records refills its buffer with one short read (kFillAfterSeekBytes)
+// wherever it lands, and it lands at evenly spaced offsets when all records have one size. The
+// first two short fills give the spacing; from then on helper threads read the following windows
+// of the file in advance into a ring of kReadAheadWindows windows, never more than the ring ahead
+// of the scan. Each helper claims runs of kReadAheadClaim windows, so that no two threads write
+// near each other. A fill at a window a helper has read takes the window's bytes instead of a
+// platform read; any other fill is read by the scan itself. A helper that meets a failure leaves
+// its window empty, so every failure is met, and reported, by the scan's own read.
+//
+// The window's bytes are what a read at that offset gives as long as nobody changes the file during
+// the run, which the scan assumes anyway. Only the thread that owns the unit calls take(), with
+// offsets that never go back; the helpers stop and are joined when the read-ahead is destroyed.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "files/disk.h"
+
+namespace finalcon {
+
+// Enough for the headers of most whole files, so that helpers seldom wait for the scan.
+inline constexpr std::size_t kReadAheadWindows = 16384;
+inline constexpr std::size_t kReadAheadClaim = 64;
+inline constexpr std::size_t kReadAheadMostWindowBytes = 1024;
+
+class ReadAhead {
+ public:
+  // Reads windows of `window_bytes` (at most kReadAheadMostWindowBytes) of the open file `handle`
+  // (of `file_length` bytes) on up to `helpers` threads, started only when at least `min_windows`
+  // windows lie ahead of the second fill. The disk's read_at() must allow calls from several
+  // threads at once.
+  ReadAhead(Disk& disk, Handle handle, std::int64_t file_length, std::size_t window_bytes,
+            int helpers, std::int64_t min_windows);
+  ~ReadAhead();
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // The short fill at `offset` into `data` (window_bytes of room): true with `got` as the read
+  // would give it when a helper has read that window, false when the caller must read it.
+  bool take(std::int64_t offset, void* data, DiskResult& got);
+
+ private:
+  struct alignas(64) Counter {
+    std::atomic<std::int64_t> value{0};
+  };
+
+  void start();
+  void read_windows();
+  void read_window(std::int64_t j);
+  void stop();
+  unsigned char* window_bytes(std::int64_t j);
+
+  Disk& disk_;
+  const Handle handle_;
+  const std::int64_t file_length_;
+  const std::size_t window_bytes_;
+  const std::size_t window_stride_;  // window_bytes_ rounded up to whole cache lines
+  const int helpers_;
+  const std::int64_t min_windows_;
+  std::int64_t first_ = -1;  // offset of the first short fill
+  std::int64_t base_ = -1;   // offset of the second: window j lies at base_ + j * spacing_
+  std::int64_t spacing_ = 0;
+  std::int64_t last_window_ = 0;
+  // Per window: the window index shifted left by kCountBits with the byte count, or a mark.
+  std::unique_ptr<std::atomic<std::int64_t>[]> states_;
+  std::unique_ptr<unsigned char[]> bytes_;
+  unsigned char* aligned_bytes_ = nullptr;
+  Counter next_claim_;  // the next run of windows a helper claims
+  Counter consumed_;    // every window below this one is behind the scan
+  Counter waiting_;     // helpers waiting for the scan to move on
+  Counter stopping_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace finalcon

@@ -1,0 +1,157 @@
+// The read-ahead of short fills: windows its helpers read hold exactly what a read there gives,
+// a failed helper read leaves the window to the scan, and fills off the spacing are never served.
+
+#include "files/read_ahead.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace finalcon {
+namespace {
+
+using namespace finalcon::testing;
+
+// The process's file system, with the offsets read from other threads recorded and one offset
+// failing there.
+class WatchedDisk final : public Disk {
+ public:
+  std::int64_t failing_offset = -1;
+
+  PathInfo query(const std::string& path) override { return real_.query(path); }
+  int create_empty(const std::string& path, const char*& failed_call) override {
+    return real_.create_empty(path, failed_call);
+  }
+  DiskResult open(const std::string& path, Access access) override {
+    return real_.open(path, access);
+  }
+  DiskResult read(Handle h, void* data, std::size_t size) override {
+    return real_.read(h, data, size);
+  }
+  DiskResult read_at(Handle h, void* data, std::size_t size, std::int64_t offset) override {
+    DiskResult got =
+        offset == failing_offset ? DiskResult{0, EIO} : real_.read_at(h, data, size, offset);
+    if (std::this_thread::get_id() != owner_) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      helper_reads_.insert(offset);
+      changed_.notify_all();
+    }
+    return got;
+  }
+  bool reads_in_parallel() const override { return true; }
+  DiskResult write(Handle h, std::span<const ConstBytes> runs) override {
+    return real_.write(h, runs);
+  }
+  DiskResult seek(Handle h, std::int64_t offset) override { return real_.seek(h, offset); }
+  DiskResult length(Handle h) override { return real_.length(h); }
+  int truncate(Handle h, std::int64_t length) override { return real_.truncate(h, length); }
+  int close(Handle h) override { return real_.close(h); }
+  std::string error_text(int error) override { return real_.error_text(error); }
+
+  // Waits until helpers have read at every `step` from `first` to `last`, and a moment more for
+  // them to hand the last windows over; false after ten seconds.
+  bool wait_for_helper_reads(std::int64_t first, std::int64_t last, std::int64_t step) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    bool done = changed_.wait_for(lock, std::chrono::seconds(10), [&] {
+      for (std::int64_t offset = first; offset <= last; offset += step) {
+        if (helper_reads_.count(offset) == 0) return false;
+      }
+      return true;
+    });
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return done;
+  }
+
+ private:
+  Disk& real_ = process_disk();
+  const std::thread::id owner_ = std::this_thread::get_id();
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::set<std::int64_t> helper_reads_;
+};
+
+struct OpenFile {
+  explicit OpenFile(Disk& disk, const std::string& bytes) : disk(disk) {
+    write_file(dir.file("in.ucn"), bytes);
+    handle = static_cast<Handle>(disk.open(dir.file("in.ucn"), Access::kReadOnly).value);
+  }
+  ~OpenFile() { disk.close(handle); }
+  Disk& disk;
+  TempDir dir;
+  Handle handle = kNoHandle;
+};
+
+std::string pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  return bytes;
+}
+
+constexpr std::size_t kWindow = 64;
+constexpr std::int64_t kSpacing = 1000;
+
+TEST(ReadAhead, WindowsHoldWhatAReadGivesUpToTheShortLastOne) {
+  WatchedDisk disk;
+  const std::string bytes = pattern(200 * kSpacing + 30);  // the last window holds 30 bytes
+  OpenFile file(disk, bytes);
+  ReadAhead ahead(disk, file.handle, static_cast<std::int64_t>(bytes.size()), kWindow, 2, 0);
+  unsigned char window[kWindow];
+  DiskResult got;
+  EXPECT_FALSE(ahead.take(5, window, got));  // the first two fills give the spacing
+  EXPECT_FALSE(ahead.take(5 + kSpacing, window, got));
+  const std::int64_t last = 5 + 200 * kSpacing;
+  ASSERT_TRUE(disk.wait_for_helper_reads(5 + 2 * kSpacing, last, kSpacing));
+  for (std::int64_t offset = 5 + 2 * kSpacing; offset <= last; offset += kSpacing) {
+    ASSERT_TRUE(ahead.take(offset, window, got)) << offset;
+    EXPECT_EQ(got.error, 0);
+    const std::size_t expected = offset == last ? 30 - 5 : kWindow;
+    ASSERT_EQ(got.value, static_cast<std::int64_t>(expected)) << offset;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(window), expected),
+              bytes.substr(static_cast<std::size_t>(offset), expected))
+        << offset;
+  }
+}
+
+TEST(ReadAhead, FailedHelperReadsAndFillsOffTheSpacingAreLeftToTheScan) {
+  WatchedDisk disk;
+  const std::string bytes = pattern(50 * kSpacing);
+  disk.failing_offset = 10 * kSpacing;
+  OpenFile file(disk, bytes);
+  ReadAhead ahead(disk, file.handle, static_cast<std::int64_t>(bytes.size()), kWindow, 3, 0);
+  unsigned char window[kWindow];
+  DiskResult got;
+  ASSERT_FALSE(ahead.take(0, window, got));
+  ASSERT_FALSE(ahead.take(kSpacing, window, got));
+  ASSERT_TRUE(disk.wait_for_helper_reads(2 * kSpacing, 49 * kSpacing, kSpacing));
+  EXPECT_TRUE(ahead.take(2 * kSpacing, window, got));
+  EXPECT_FALSE(ahead.take(3 * kSpacing + 1, window, got)) << "off the spacing";
+  EXPECT_TRUE(ahead.take(4 * kSpacing, window, got));
+  EXPECT_FALSE(ahead.take(10 * kSpacing, window, got)) << "the helper's read failed";
+  EXPECT_TRUE(ahead.take(11 * kSpacing, window, got));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(window), kWindow),
+            bytes.substr(11 * kSpacing, kWindow));
+}
+
+TEST(ReadAhead, NoHelpersWhenTooFewWindowsLieAhead) {
+  WatchedDisk disk;
+  const std::string bytes = pattern(20 * kSpacing);
+  OpenFile file(disk, bytes);
+  ReadAhead ahead(disk, file.handle, static_cast<std::int64_t>(bytes.size()), kWindow, 2, 100);
+  unsigned char window[kWindow];
+  DiskResult got;
+  ahead.take(0, window, got);
+  ahead.take(kSpacing, window, got);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (std::int64_t j = 2; j < 20; ++j) EXPECT_FALSE(ahead.take(j * kSpacing, window, got)) << j;
+}
+
+}  // namespace
+}  // namespace finalcon
