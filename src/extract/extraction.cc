@@ -108,7 +108,8 @@ ExtractionEnd run_extraction(Unit& input, Unit& output, const GridSize& grid,
   const HelperPlan helpers = skip_ahead ? plan_helpers(mode, input) : HelperPlan{};
   std::optional<AttachedReadAhead> read_ahead;
   EarlyLoads early_loads;
-  std::int64_t values_passed = 0, first_values = 0;
+  std::int64_t values_passed = 0;
+  std::int64_t values_at[3] = {};  // offsets of the first three values records
 
   LayerHeader last;
   while (read_layer_header(input, last).ok()) {
@@ -127,11 +128,21 @@ ExtractionEnd run_extraction(Unit& input, Unit& output, const GridSize& grid,
       std::int64_t offset = 0;
       require(skip_record(input, layer_bytes, offset), statement::kReadLayerValues);
       marks[layer] = offset + 1;
-      if (++values_passed == 1) first_values = offset;
-      if (values_passed == 2 && helpers.early_loads) {
-        const EarlyLoadPlan plan = {&input.disk,  input.handle,          input.file_length,
-                                    first_values, offset - first_values, fields_back(input.style),
-                                    layer_bytes,  grid.column_count,     grid.row_count,
+      // The early loads start at the third values record, once the read-ahead's helpers are
+      // running (a thread started just before others waits long for a processor), and only
+      // when the first three lie evenly spaced.
+      if (values_passed < 3) values_at[values_passed] = offset;
+      if (++values_passed == 3 && helpers.early_loads &&
+          values_at[1] - values_at[0] == values_at[2] - values_at[1]) {
+        const EarlyLoadPlan plan = {&input.disk,
+                                    input.handle,
+                                    input.file_length,
+                                    values_at[0],
+                                    values_at[1] - values_at[0],
+                                    fields_back(input.style),
+                                    layer_bytes,
+                                    grid.column_count,
+                                    grid.row_count,
                                     layer_count};
         early_loads.start(plan, final_grid, helpers.min_pairs);
       }
