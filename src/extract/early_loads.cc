@@ -16,7 +16,7 @@ constexpr std::int64_t kSpareHeaderReads = 16;
 
 EarlyLoads::~EarlyLoads() {
   stopping_.store(true);
-  finish();
+  if (thread_.joinable()) thread_.join();
 }
 
 bool EarlyLoads::start(const EarlyLoadPlan& plan, FinalGrid& grid, std::int64_t min_pairs) {
@@ -28,7 +28,10 @@ bool EarlyLoads::start(const EarlyLoadPlan& plan, FinalGrid& grid, std::int64_t 
   grid_ = &grid;
   try {
     loaded_.assign(plan.layer_count + 1, kUntouched);
-    thread_ = std::thread([this] { load(); });
+    thread_ = std::thread([this] {
+      load();
+      done_.store(true, std::memory_order_release);
+    });
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::system_error&) {
@@ -38,7 +41,9 @@ bool EarlyLoads::start(const EarlyLoadPlan& plan, FinalGrid& grid, std::int64_t 
 }
 
 void EarlyLoads::finish() {
-  if (thread_.joinable()) thread_.join();
+  if (!thread_.joinable()) return;
+  // Polled rather than joined: a thread put to sleep here can take long to be woken again.
+  while (!done_.load(std::memory_order_acquire)) std::this_thread::yield();
 }
 
 void EarlyLoads::load() {

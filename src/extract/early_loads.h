@@ -46,7 +46,8 @@ class EarlyLoads {
   // fewer than `min_pairs` pairs or no thread (or room for the table) can be had.
   bool start(const EarlyLoadPlan& plan, FinalGrid& grid, std::int64_t min_pairs);
 
-  // Waits for the helper to end; loaded() may be asked after this.
+  // Waits until the helper has done its loads; loaded() may be asked after this. The thread is
+  // joined by the destructor.
   void finish();
 
   // The file offset of the values loaded into layer k's slot, kUntouched or kSpoiled.
@@ -63,6 +64,7 @@ class EarlyLoads {
   std::int64_t last_pair_ = 0;
   std::vector<std::int64_t> loaded_;  // by layer, 1-based
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> done_{false};
   std::thread thread_;
 };
 

@@ -45,7 +45,9 @@ std::int64_t fields_back(Style style) {
   return framing + 3 * static_cast<std::int64_t>(sizeof(std::int32_t));
 }
 
-// The read-ahead of the input's short fills, attached to the unit for as long as it lives.
+// The read-ahead of the input's short fills, attached to the unit until the scan ends. Its
+// helpers are joined only when it is destroyed, after the write-out, so that the scan never waits
+// for a helper to notice the end.
 class AttachedReadAhead {
  public:
   AttachedReadAhead(Unit& unit, const HelperPlan& plan)
@@ -54,7 +56,12 @@ class AttachedReadAhead {
                     plan.read_ahead_threads, plan.min_windows) {
     unit_.read_ahead = &read_ahead_;
   }
-  ~AttachedReadAhead() { unit_.read_ahead = nullptr; }
+  ~AttachedReadAhead() { detach(); }
+
+  void detach() {
+    unit_.read_ahead = nullptr;
+    read_ahead_.stop_reading();
+  }
   AttachedReadAhead(const AttachedReadAhead&) = delete;
   AttachedReadAhead& operator=(const AttachedReadAhead&) = delete;
 
@@ -151,7 +158,7 @@ ExtractionEnd run_extraction(Unit& input, Unit& output, const GridSize& grid,
               statement::kReadLayerValues);
     }
   }
-  read_ahead.reset();
+  if (read_ahead) read_ahead->detach();
 
   if (skip_ahead) {
     early_loads.finish();

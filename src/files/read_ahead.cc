@@ -1,5 +1,6 @@
 #include "files/read_ahead.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -11,9 +12,9 @@ namespace {
 constexpr int kCountBits = 16;
 static_assert(kReadAheadMostWindowBytes < (1u << kCountBits));
 
-// Window states besides an index and count.
-constexpr std::int64_t kEmpty = -1;
-constexpr std::int64_t kBeingRead = -2;
+// Window states besides an index (1 or more) and a count.
+constexpr std::int64_t kEmpty = 0;
+constexpr std::int64_t kBeingRead = -1;
 
 constexpr auto kRing = static_cast<std::int64_t>(kReadAheadWindows);
 constexpr auto kClaim = static_cast<std::int64_t>(kReadAheadClaim);
@@ -37,7 +38,14 @@ ReadAhead::ReadAhead(Disk& disk, Handle handle, std::int64_t file_length, std::s
   consumed_.value.store(1);
 }
 
-ReadAhead::~ReadAhead() { stop(); }
+ReadAhead::~ReadAhead() {
+  stop_reading();
+  for (std::thread& t : threads_) t.join();
+}
+
+std::atomic_ref<std::int64_t> ReadAhead::state_of(std::int64_t j) {
+  return std::atomic_ref<std::int64_t>(states_[static_cast<std::size_t>(j % kRing)]);
+}
 
 unsigned char* ReadAhead::window_bytes(std::int64_t j) {
   return aligned_bytes_ + static_cast<std::size_t>(j % kRing) * window_stride_;
@@ -54,13 +62,13 @@ bool ReadAhead::take(std::int64_t offset, void* data, DiskResult& got) {
     if (spacing_ > 0) start();
     return false;
   }
-  if (threads_.empty()) return false;
+  if (threads_.empty() || stopping_.value.load(std::memory_order_relaxed) != 0) return false;
   const std::int64_t distance = offset - base_;
   if (distance <= 0 || distance % spacing_ != 0) return false;
   const std::int64_t j = distance / spacing_;
   bool taken = false;
-  const std::int64_t state = states_[j % kRing].load(std::memory_order_acquire);
-  if (state >= 0 && index_of(state) == j) {
+  const std::int64_t state = state_of(j).load(std::memory_order_acquire);
+  if (state > 0 && index_of(state) == j) {
     const std::int64_t count = state & ((1 << kCountBits) - 1);
     std::memcpy(data, window_bytes(j), static_cast<std::size_t>(count));
     got = {count, 0};
@@ -78,10 +86,11 @@ bool ReadAhead::take(std::int64_t offset, void* data, DiskResult& got) {
 void ReadAhead::start() {
   last_window_ = (file_length_ - 1 - base_) / spacing_;
   if (helpers_ <= 0 || last_window_ < 1 || last_window_ < min_windows_) return;
-  states_.reset(new (std::nothrow) std::atomic<std::int64_t>[kReadAheadWindows]);
+  // Calloc'd: a large block comes cleared from the system, so no window is touched before use.
+  states_ = {static_cast<std::int64_t*>(std::calloc(kReadAheadWindows, sizeof(std::int64_t))),
+             std::free};
   bytes_.reset(new (std::nothrow) unsigned char[kReadAheadWindows * window_stride_ + kCacheLine]);
   if (states_ == nullptr || bytes_ == nullptr) return;
-  for (std::size_t i = 0; i < kReadAheadWindows; ++i) states_[i].store(kEmpty);
   const auto address = reinterpret_cast<std::uintptr_t>(bytes_.get());
   aligned_bytes_ = bytes_.get() + (kCacheLine - address % kCacheLine) % kCacheLine;
   try {
@@ -111,11 +120,11 @@ void ReadAhead::read_windows() {
 }
 
 void ReadAhead::read_window(std::int64_t j) {
-  std::atomic<std::int64_t>& state = states_[j % kRing];
+  std::atomic_ref<std::int64_t> state = state_of(j);
   std::int64_t seen = state.load();
   // The place is taken while another helper reads into it, or already holds a later window:
   // leave this one to the scan.
-  if (seen == kBeingRead || (seen >= 0 && index_of(seen) > j) ||
+  if (seen == kBeingRead || (seen > 0 && index_of(seen) > j) ||
       !state.compare_exchange_strong(seen, kBeingRead)) {
     return;
   }
@@ -127,12 +136,10 @@ void ReadAhead::read_window(std::int64_t j) {
   state.store((j << kCountBits) | got.value, std::memory_order_release);
 }
 
-void ReadAhead::stop() {
+void ReadAhead::stop_reading() {
   stopping_.value.store(1);
   consumed_.value.store(std::numeric_limits<std::int64_t>::max() - kRing);
   consumed_.value.notify_all();
-  for (std::thread& t : threads_) t.join();
-  threads_.clear();
 }
 
 }  // namespace finalcon

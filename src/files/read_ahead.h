@@ -11,7 +11,8 @@
 //
 // The window's bytes are what a read at that offset gives as long as nobody changes the file during
 // the run, which the scan assumes anyway. Only the thread that owns the unit calls take(), with
-// offsets that never go back; the helpers stop and are joined when the read-ahead is destroyed.
+// offsets that never go back. The helpers stop when asked or at the end of the file and are
+// joined when the read-ahead is destroyed; the file must stay open until then.
 #pragma once
 
 #include <atomic>
@@ -45,6 +46,10 @@ class ReadAhead {
   // would give it when a helper has read that window, false when the caller must read it.
   bool take(std::int64_t offset, void* data, DiskResult& got);
 
+  // Asks the helpers to stop without waiting for them: they end after the read at hand, and the
+  // destructor joins them. take() serves no window afterwards.
+  void stop_reading();
+
  private:
   struct alignas(64) Counter {
     std::atomic<std::int64_t> value{0};
@@ -53,7 +58,7 @@ class ReadAhead {
   void start();
   void read_windows();
   void read_window(std::int64_t j);
-  void stop();
+  std::atomic_ref<std::int64_t> state_of(std::int64_t j);
   unsigned char* window_bytes(std::int64_t j);
 
   Disk& disk_;
@@ -67,8 +72,9 @@ class ReadAhead {
   std::int64_t base_ = -1;   // offset of the second: window j lies at base_ + j * spacing_
   std::int64_t spacing_ = 0;
   std::int64_t last_window_ = 0;
-  // Per window: the window index shifted left by kCountBits with the byte count, or a mark.
-  std::unique_ptr<std::atomic<std::int64_t>[]> states_;
+  // Per window, used atomically: 0 while empty, the window index shifted left by kCountBits with
+  // the byte count once read, or a mark while being read. Cleared by the allocation itself.
+  std::unique_ptr<std::int64_t[], void (*)(void*)> states_{nullptr, nullptr};
   std::unique_ptr<unsigned char[]> bytes_;
   unsigned char* aligned_bytes_ = nullptr;
   Counter next_claim_;  // the next run of windows a helper claims
