@@ -180,6 +180,15 @@ Outcome take(Unit& unit, unsigned char* data, std::size_t size, std::size_t& mov
 
 // Fills one item; an item of up to kStagedItemBytes changes only when all its bytes arrived.
 Outcome take_item(Unit& unit, const Bytes& item, std::size_t size) {
+  TransferBuffer& b = unit.buffer;
+  if (available(unit) >= size) {
+    // All `size` bytes are in the buffer, the usual case; a small item that gets fewer bytes than
+    // its size keeps its old value, as below.
+    if (item.data != nullptr && (size == item.size || size > kStagedItemBytes))
+      std::memcpy(item.data, b.bytes + b.position, size);
+    b.position += size;
+    return ok();
+  }
   std::size_t moved = 0;
   if (item.data == nullptr) return take(unit, nullptr, size, moved);
   if (size > kStagedItemBytes)

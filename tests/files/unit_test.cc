@@ -176,15 +176,18 @@ TEST_F(FileFixture, ShortHeaderFillsTheCompletedFieldsOnly) {
   fields.columns = 5;
   fields.rows = 6;
   fields.layer = 9;
-  open_input(framed(header_payload(fields).substr(0, 40)), Style::kRecordFramed);
-  LayerHeader h;
-  h.layer_index = -4;
-  EXPECT_EQ(read_layer_header(input, h).status, 134);
-  EXPECT_EQ(h.header_int1, 11);
-  EXPECT_EQ(h.column_count, 5);
-  EXPECT_EQ(h.row_count, 6);
-  EXPECT_EQ(h.layer_index, -4);  // no byte reached it
-  finish_unit(input, kNoReport);
+  // A payload of 40 bytes reaches no byte of the layer index, one of 42 bytes two of its four.
+  for (std::size_t payload : {40u, 42u}) {
+    open_input(framed(header_payload(fields).substr(0, payload)), Style::kRecordFramed);
+    LayerHeader h;
+    h.layer_index = -4;
+    EXPECT_EQ(read_layer_header(input, h).status, 134);
+    EXPECT_EQ(h.header_int1, 11);
+    EXPECT_EQ(h.column_count, 5);
+    EXPECT_EQ(h.row_count, 6);
+    EXPECT_EQ(h.layer_index, -4) << payload;
+    finish_unit(input, kNoReport);
+  }
 }
 
 TEST_F(FileFixture, TruncatedRawHeaderKeepsAPartlyReachedFieldUnchanged) {
