@@ -16,40 +16,51 @@ constexpr std::int64_t kSpareHeaderReads = 16;
 
 EarlyLoads::~EarlyLoads() {
   stopping_.store(true);
-  if (thread_.joinable()) thread_.join();
+  for (std::thread& t : threads_) t.join();
 }
 
-bool EarlyLoads::start(const EarlyLoadPlan& plan, FinalGrid& grid, std::int64_t min_pairs) {
+bool EarlyLoads::start(const EarlyLoadPlan& plan, FinalGrid& grid, std::int64_t min_pairs,
+                       int helpers) {
   const auto layer_bytes = static_cast<std::int64_t>(plan.layer_bytes);
-  if (plan.spacing <= 0 || plan.file_length - plan.first_values < layer_bytes) return false;
+  if (helpers <= 0 || plan.spacing <= 0 || plan.file_length - plan.first_values < layer_bytes) {
+    return false;
+  }
   last_pair_ = (plan.file_length - plan.first_values - layer_bytes) / plan.spacing;
   if (last_pair_ + 1 < min_pairs) return false;
   plan_ = plan;
   grid_ = &grid;
+  const auto parts = static_cast<std::size_t>(helpers);
   try {
     loaded_.assign(plan.layer_count + 1, kUntouched);
-    thread_ = std::thread([this] {
-      load();
-      done_.store(true, std::memory_order_release);
-    });
+    threads_.reserve(parts);
+    for (std::size_t part = 0; part < parts; ++part) {
+      threads_.emplace_back([this, part, parts] {
+        load(part, parts);
+        done_.fetch_add(1, std::memory_order_release);
+      });
+    }
   } catch (const std::bad_alloc&) {
-    return false;
+    if (threads_.empty()) return false;
   } catch (const std::system_error&) {
-    return false;
+    if (threads_.empty()) return false;
   }
   return true;
 }
 
 void EarlyLoads::finish() {
-  if (!thread_.joinable()) return;
   // Polled rather than joined: a thread put to sleep here can take long to be woken again.
-  while (!done_.load(std::memory_order_acquire)) std::this_thread::yield();
+  const auto started = static_cast<int>(threads_.size());
+  while (done_.load(std::memory_order_acquire) < started) std::this_thread::yield();
 }
 
-void EarlyLoads::load() {
+// Loads the layers k with k % parts == part; the table entries of those layers are this
+// helper's alone.
+void EarlyLoads::load(std::size_t part, std::size_t parts) {
+  std::size_t share = 0;
+  for (std::size_t k = 1; k <= plan_.layer_count; ++k) share += k % parts == part ? 1 : 0;
   std::size_t found = 0;
   std::int64_t reads_left = static_cast<std::int64_t>(plan_.layer_count) * 2 + kSpareHeaderReads;
-  for (std::int64_t j = last_pair_; j >= 0 && found < plan_.layer_count && reads_left > 0; --j) {
+  for (std::int64_t j = last_pair_; j >= 0 && found < share && reads_left > 0; --j) {
     if (stopping_.load()) return;
     --reads_left;
     const std::int64_t values = plan_.first_values + j * plan_.spacing;
@@ -63,6 +74,7 @@ void EarlyLoads::load() {
       continue;
     }
     const auto layer = static_cast<std::size_t>(fields[2]);
+    if (layer % parts != part) continue;         // another helper's layer
     if (loaded_[layer] != kUntouched) continue;  // a later pair holds this layer
     ++found;
     loaded_[layer] = kSpoiled;

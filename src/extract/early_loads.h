@@ -1,12 +1,13 @@
-// Final arrays loaded early, on a helper thread, while a skip-ahead scan goes on.
+// Final arrays loaded early, on helper threads, while a skip-ahead scan goes on.
 //
-// Once the scan has passed two values records, their spacing predicts where the file's last pairs
-// lie. The helper reads the layer fields of those pairs' headers from the end of the file
-// backwards and loads the values of each layer's last predicted pair straight into the layer's
-// slot. Nothing it reads is trusted: after the scan a slot counts as loaded only when the scan
-// found that layer's last values record at exactly the offset loaded, and the caller reads every
-// other found layer again and clears every other slot the helper wrote. The helper reports no
-// failure; the scan and the reads after it meet and report every one.
+// Once the scan has passed a few evenly spaced values records, their spacing predicts where the
+// file's last pairs lie. Each helper reads the layer fields of those pairs' headers from the end of
+// the file backwards and loads the values of the last predicted pair of each of its layers (the
+// layers are shared out among the helpers by number) straight into the layer's slot. Nothing it
+// reads is trusted: after the scan a slot counts as loaded only when the scan found that layer's
+// last values record at exactly the offset loaded, and the caller reads every other found layer
+// again and clears every other slot a helper wrote. The helpers report no failure; the scan and
+// the reads after it meet and report every one.
 #pragma once
 
 #include <atomic>
@@ -42,12 +43,12 @@ class EarlyLoads {
   EarlyLoads(const EarlyLoads&) = delete;
   EarlyLoads& operator=(const EarlyLoads&) = delete;
 
-  // Starts the helper loading into `grid`. False, with nothing started, when the plan predicts
-  // fewer than `min_pairs` pairs or no thread (or room for the table) can be had.
-  bool start(const EarlyLoadPlan& plan, FinalGrid& grid, std::int64_t min_pairs);
+  // Starts up to `helpers` threads loading into `grid`. False, with nothing started, when the
+  // plan predicts fewer than `min_pairs` pairs or no thread (or room for the table) can be had.
+  bool start(const EarlyLoadPlan& plan, FinalGrid& grid, std::int64_t min_pairs, int helpers);
 
-  // Waits until the helper has done its loads; loaded() may be asked after this. The thread is
-  // joined by the destructor.
+  // Waits until the helpers have done their loads; loaded() may be asked after this. The threads
+  // are joined by the destructor.
   void finish();
 
   // The file offset of the values loaded into layer k's slot, kUntouched or kSpoiled.
@@ -56,7 +57,7 @@ class EarlyLoads {
   }
 
  private:
-  void load();
+  void load(std::size_t part, std::size_t parts);
   bool load_slot(std::size_t layer, std::int64_t offset);
 
   EarlyLoadPlan plan_;
@@ -64,8 +65,8 @@ class EarlyLoads {
   std::int64_t last_pair_ = 0;
   std::vector<std::int64_t> loaded_;  // by layer, 1-based
   std::atomic<bool> stopping_{false};
-  std::atomic<bool> done_{false};
-  std::thread thread_;
+  std::atomic<int> done_{0};  // helpers that have done their loads
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace finalcon

@@ -18,7 +18,7 @@ namespace {
 // Helper threads for a skip-ahead scan: they pay only when enough of the file lies ahead.
 struct HelperPlan {
   int read_ahead_threads = 0;
-  bool early_loads = false;
+  int early_load_threads = 0;
   std::int64_t min_windows = 0;  // windows ahead for the read-ahead to start
   std::int64_t min_pairs = 0;    // pairs in the file for the early loads to start
 };
@@ -29,14 +29,16 @@ constexpr std::int64_t kMinEarlyLoadPairs = 64;
 
 HelperPlan plan_helpers(ScanMode mode, const Unit& input) {
   if (!input.disk.reads_in_parallel()) return {};
-  if (mode == ScanMode::kSkipAheadHelped) return {2, true, 0, 0};
+  if (mode == ScanMode::kSkipAheadHelped) return {2, 2, 0, 0};
   if (mode != ScanMode::kAuto) return {};
   const unsigned cpus = std::thread::hardware_concurrency();
   if (cpus < 2) return {};
-  // The scan and the early loads take one processor each; the read-ahead gets what is left.
-  const int spare = static_cast<int>(cpus) - 2;
-  return {spare < kMostReadAheadThreads ? spare : kMostReadAheadThreads, true, kMinReadAheadWindows,
-          kMinEarlyLoadPairs};
+  // The scan keeps one processor; the early loads take one or two, the read-ahead what is left.
+  const int spare = static_cast<int>(cpus) - 1;
+  const int early_loads = spare >= 3 ? 2 : 1;
+  const int read_ahead = spare - early_loads;
+  return {read_ahead < kMostReadAheadThreads ? read_ahead : kMostReadAheadThreads, early_loads,
+          kMinReadAheadWindows, kMinEarlyLoadPairs};
 }
 
 // From a values record's bytes back to the column count field of the header before it.
@@ -139,7 +141,7 @@ ExtractionEnd run_extraction(Unit& input, Unit& output, const GridSize& grid,
       // running (a thread started just before others waits long for a processor), and only
       // when the first three lie evenly spaced.
       if (values_passed < 3) values_at[values_passed] = offset;
-      if (++values_passed == 3 && helpers.early_loads &&
+      if (++values_passed == 3 && helpers.early_load_threads > 0 &&
           values_at[1] - values_at[0] == values_at[2] - values_at[1]) {
         const EarlyLoadPlan plan = {&input.disk,
                                     input.handle,
@@ -151,7 +153,7 @@ ExtractionEnd run_extraction(Unit& input, Unit& output, const GridSize& grid,
                                     grid.column_count,
                                     grid.row_count,
                                     layer_count};
-        early_loads.start(plan, final_grid, helpers.min_pairs);
+        early_loads.start(plan, final_grid, helpers.min_pairs, helpers.early_load_threads);
       }
     } else {
       require(read_layer_values(input, final_grid.slot(layer), layer_values),

@@ -1,5 +1,6 @@
 // The early loads on their own: from the predicted spacing they load each layer's last pair into
-// its slot, passing over headers that do not fit the grid and layers already loaded.
+// its slot, passing over headers that do not fit the grid and layers already loaded, with one
+// helper or with the layers shared out.
 
 #include "extract/early_loads.h"
 
@@ -52,20 +53,22 @@ TEST(EarlyLoads, EachLayersLastPredictedPairLandsInItsSlot) {
     plan.column_count = kColumns;
     plan.row_count = kRows;
     plan.layer_count = kLayers;
-    {
+    for (int helpers : {1, 2}) {
+      std::memset(grid.slot(1), 0, layer_bytes * kLayers);
       EarlyLoads loads;
-      ASSERT_TRUE(loads.start(plan, grid, 0));
+      ASSERT_TRUE(loads.start(plan, grid, 0, helpers));
       loads.finish();
       const std::int64_t expected[] = {0, values_of_pair(17), values_of_pair(13),
                                        values_of_pair(15)};
       for (std::size_t k = 1; k <= kLayers; ++k) {
-        EXPECT_EQ(loads.loaded(k), expected[k]) << "style " << style << " layer " << k;
+        EXPECT_EQ(loads.loaded(k), expected[k])
+            << "style " << style << " helpers " << helpers << " layer " << k;
         EXPECT_EQ(std::memcmp(grid.slot(k), bytes.data() + expected[k], layer_bytes), 0)
-            << "style " << style << " layer " << k;
+            << "style " << style << " helpers " << helpers << " layer " << k;
       }
     }
     EarlyLoads too_short;
-    EXPECT_FALSE(too_short.start(plan, grid, 19)) << "18 pairs predicted";
+    EXPECT_FALSE(too_short.start(plan, grid, 19, 1)) << "18 pairs predicted";
     disk.close(handle);
   }
 }
