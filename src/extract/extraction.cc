@@ -17,28 +17,31 @@ namespace {
 
 // Helper threads for a skip-ahead scan: they pay only when enough of the file lies ahead.
 struct HelperPlan {
-  int read_ahead_threads = 0;
+  ReadAheadPlan read_ahead;
   int early_load_threads = 0;
-  std::int64_t min_windows = 0;  // windows ahead for the read-ahead to start
-  std::int64_t min_pairs = 0;    // pairs in the file for the early loads to start
+  std::int64_t min_pairs = 0;  // pairs in the file for the early loads to start
 };
 
-constexpr int kMostReadAheadThreads = 3;
+constexpr int kMostReadAheadThreads = 6;
 constexpr std::int64_t kMinReadAheadWindows = 256;
+constexpr std::int64_t kReadAheadWindowsPerThread = 400;
 constexpr std::int64_t kMinEarlyLoadPairs = 64;
 
 HelperPlan plan_helpers(ScanMode mode, const Unit& input) {
   if (!input.disk.reads_in_parallel()) return {};
-  if (mode == ScanMode::kSkipAheadHelped) return {2, 2, 0, 0};
+  if (mode == ScanMode::kSkipAheadHelped) return {{kFillAfterSeekBytes, 2, 0, 1}, 2, 0};
   if (mode != ScanMode::kAuto) return {};
   const unsigned cpus = std::thread::hardware_concurrency();
   if (cpus < 2) return {};
-  // The scan keeps one processor; the early loads take one or two, the read-ahead what is left.
+  // The scan keeps one processor; the early loads take one or two, the read-ahead what is left,
+  // in proportion to the headers ahead, so that a longer file keeps the scan's pace.
   const int spare = static_cast<int>(cpus) - 1;
   const int early_loads = spare >= 3 ? 2 : 1;
-  const int read_ahead = spare - early_loads;
-  return {read_ahead < kMostReadAheadThreads ? read_ahead : kMostReadAheadThreads, early_loads,
-          kMinReadAheadWindows, kMinEarlyLoadPairs};
+  int read_ahead = spare - early_loads;
+  if (read_ahead > kMostReadAheadThreads) read_ahead = kMostReadAheadThreads;
+  return {{kFillAfterSeekBytes, read_ahead, kMinReadAheadWindows, kReadAheadWindowsPerThread},
+          early_loads,
+          kMinEarlyLoadPairs};
 }
 
 // From a values record's bytes back to the column count field of the header before it.
@@ -52,10 +55,8 @@ std::int64_t fields_back(Style style) {
 // for a helper to notice the end.
 class AttachedReadAhead {
  public:
-  AttachedReadAhead(Unit& unit, const HelperPlan& plan)
-      : unit_(unit),
-        read_ahead_(unit.disk, unit.handle, unit.file_length, kFillAfterSeekBytes,
-                    plan.read_ahead_threads, plan.min_windows) {
+  AttachedReadAhead(Unit& unit, const ReadAheadPlan& plan)
+      : unit_(unit), read_ahead_(unit.disk, unit.handle, unit.file_length, plan) {
     unit_.read_ahead = &read_ahead_;
   }
   ~AttachedReadAhead() { detach(); }
@@ -133,7 +134,9 @@ ExtractionEnd run_extraction(Unit& input, Unit& output, const GridSize& grid,
     if (grid_values == 0) {
       require(read_layer_values(input, nullptr, 0), statement::kReadLayerValues);
     } else if (skip_ahead) {
-      if (helpers.read_ahead_threads > 0 && !read_ahead) read_ahead.emplace(input, helpers);
+      if (helpers.read_ahead.most_helpers > 0 && !read_ahead) {
+        read_ahead.emplace(input, helpers.read_ahead);
+      }
       std::int64_t offset = 0;
       require(skip_record(input, layer_bytes, offset), statement::kReadLayerValues);
       marks[layer] = offset + 1;

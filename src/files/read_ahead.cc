@@ -25,16 +25,14 @@ std::int64_t index_of(std::int64_t state) { return state >> kCountBits; }
 
 }  // namespace
 
-ReadAhead::ReadAhead(Disk& disk, Handle handle, std::int64_t file_length, std::size_t window_bytes,
-                     int helpers, std::int64_t min_windows)
+ReadAhead::ReadAhead(Disk& disk, Handle handle, std::int64_t file_length, const ReadAheadPlan& plan)
     : disk_(disk),
       handle_(handle),
       file_length_(file_length),
-      window_bytes_(window_bytes < kReadAheadMostWindowBytes ? window_bytes
-                                                             : kReadAheadMostWindowBytes),
-      window_stride_((window_bytes_ + kCacheLine - 1) / kCacheLine * kCacheLine),
-      helpers_(helpers),
-      min_windows_(min_windows) {
+      plan_(plan),
+      window_bytes_(plan.window_bytes < kReadAheadMostWindowBytes ? plan.window_bytes
+                                                                  : kReadAheadMostWindowBytes),
+      window_stride_((window_bytes_ + kCacheLine - 1) / kCacheLine * kCacheLine) {
   consumed_.value.store(1);
 }
 
@@ -85,7 +83,10 @@ bool ReadAhead::take(std::int64_t offset, void* data, DiskResult& got) {
 
 void ReadAhead::start() {
   last_window_ = (file_length_ - 1 - base_) / spacing_;
-  if (helpers_ <= 0 || last_window_ < 1 || last_window_ < min_windows_) return;
+  if (plan_.most_helpers <= 0 || last_window_ < 1 || last_window_ < plan_.min_windows) return;
+  const std::int64_t per_helper = plan_.windows_per_helper > 0 ? plan_.windows_per_helper : 1;
+  std::int64_t helpers = (last_window_ + per_helper - 1) / per_helper;
+  if (helpers > plan_.most_helpers) helpers = plan_.most_helpers;
   // Calloc'd: a large block comes cleared from the system, so no window is touched before use.
   states_ = {static_cast<std::int64_t*>(std::calloc(kReadAheadWindows, sizeof(std::int64_t))),
              std::free};
@@ -94,7 +95,7 @@ void ReadAhead::start() {
   const auto address = reinterpret_cast<std::uintptr_t>(bytes_.get());
   aligned_bytes_ = bytes_.get() + (kCacheLine - address % kCacheLine) % kCacheLine;
   try {
-    for (int i = 0; i < helpers_; ++i) threads_.emplace_back([this] { read_windows(); });
+    for (std::int64_t i = 0; i < helpers; ++i) threads_.emplace_back([this] { read_windows(); });
   } catch (const std::system_error&) {
     // Fewer helpers than asked for, or none: the scan reads what they do not.
   }

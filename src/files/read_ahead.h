@@ -30,14 +30,21 @@ inline constexpr std::size_t kReadAheadWindows = 16384;
 inline constexpr std::size_t kReadAheadClaim = 64;
 inline constexpr std::size_t kReadAheadMostWindowBytes = 1024;
 
+// How a read-ahead reads: windows of `window_bytes` (at most kReadAheadMostWindowBytes), one
+// helper thread for every `windows_per_helper` windows ahead of the second fill (at least one,
+// at most `most_helpers`), and none at all when fewer than `min_windows` lie ahead.
+struct ReadAheadPlan {
+  std::size_t window_bytes = 0;
+  int most_helpers = 0;
+  std::int64_t min_windows = 0;
+  std::int64_t windows_per_helper = 1;
+};
+
 class ReadAhead {
  public:
-  // Reads windows of `window_bytes` (at most kReadAheadMostWindowBytes) of the open file `handle`
-  // (of `file_length` bytes) on up to `helpers` threads, started only when at least `min_windows`
-  // windows lie ahead of the second fill. The disk's read_at() must allow calls from several
-  // threads at once.
-  ReadAhead(Disk& disk, Handle handle, std::int64_t file_length, std::size_t window_bytes,
-            int helpers, std::int64_t min_windows);
+  // Reads windows of the open file `handle`, of `file_length` bytes, as `plan` says. The disk's
+  // read_at() must allow calls from several threads at once.
+  ReadAhead(Disk& disk, Handle handle, std::int64_t file_length, const ReadAheadPlan& plan);
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -64,12 +71,11 @@ class ReadAhead {
   Disk& disk_;
   const Handle handle_;
   const std::int64_t file_length_;
+  const ReadAheadPlan plan_;
   const std::size_t window_bytes_;
   const std::size_t window_stride_;  // window_bytes_ rounded up to whole cache lines
-  const int helpers_;
-  const std::int64_t min_windows_;
-  std::int64_t first_ = -1;  // offset of the first short fill
-  std::int64_t base_ = -1;   // offset of the second: window j lies at base_ + j * spacing_
+  std::int64_t first_ = -1;          // offset of the first short fill
+  std::int64_t base_ = -1;           // offset of the second: window j lies at base_ + j * spacing_
   std::int64_t spacing_ = 0;
   std::int64_t last_window_ = 0;
   // Per window, used atomically: 0 while empty, the window index shifted left by kCountBits with

@@ -102,7 +102,7 @@ TEST(ReadAhead, WindowsHoldWhatAReadGivesUpToTheShortLastOne) {
   WatchedDisk disk;
   const std::string bytes = pattern(200 * kSpacing + 30);  // the last window holds 30 bytes
   OpenFile file(disk, bytes);
-  ReadAhead ahead(disk, file.handle, static_cast<std::int64_t>(bytes.size()), kWindow, 2, 0);
+  ReadAhead ahead(disk, file.handle, static_cast<std::int64_t>(bytes.size()), {kWindow, 2, 0, 1});
   unsigned char window[kWindow];
   DiskResult got;
   EXPECT_FALSE(ahead.take(5, window, got));  // the first two fills give the spacing
@@ -125,7 +125,7 @@ TEST(ReadAhead, FailedHelperReadsAndFillsOffTheSpacingAreLeftToTheScan) {
   const std::string bytes = pattern(50 * kSpacing);
   disk.failing_offset = 10 * kSpacing;
   OpenFile file(disk, bytes);
-  ReadAhead ahead(disk, file.handle, static_cast<std::int64_t>(bytes.size()), kWindow, 3, 0);
+  ReadAhead ahead(disk, file.handle, static_cast<std::int64_t>(bytes.size()), {kWindow, 3, 0, 1});
   unsigned char window[kWindow];
   DiskResult got;
   ASSERT_FALSE(ahead.take(0, window, got));
@@ -144,7 +144,7 @@ TEST(ReadAhead, NoHelpersWhenTooFewWindowsLieAhead) {
   WatchedDisk disk;
   const std::string bytes = pattern(20 * kSpacing);
   OpenFile file(disk, bytes);
-  ReadAhead ahead(disk, file.handle, static_cast<std::int64_t>(bytes.size()), kWindow, 2, 100);
+  ReadAhead ahead(disk, file.handle, static_cast<std::int64_t>(bytes.size()), {kWindow, 2, 100, 1});
   unsigned char window[kWindow];
   DiskResult got;
   ahead.take(0, window, got);
