@@ -16,11 +16,11 @@
 #include "support/records.h"
 #include "support/temp_dir.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define FINALCON_ADDRESS_SANITIZER 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define FINALCON_SANITIZED_PROGRAM 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FINALCON_ADDRESS_SANITIZER 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define FINALCON_SANITIZED_PROGRAM 1
 #endif
 #endif
 
@@ -346,7 +346,7 @@ TEST(Faults, OutputThatTheUnprivilegedUserMayNotWrite) {
 }
 
 TEST(Faults, GridBeyondTheAddressSpaceLimitIsTheMemoryShortage) {
-#ifdef FINALCON_ADDRESS_SANITIZER
+#ifdef FINALCON_SANITIZED_PROGRAM
   GTEST_SKIP() << "a sanitized program reserves terabytes of shadow address space at its start "
                   "and cannot run under a 64 MiB address-space limit";
 #else
