@@ -1,0 +1,71 @@
+// The skip-ahead scan of a regular input file: what the scan keeps while it passes over values
+// records, and the loading of the final arrays once it has ended.
+//
+// The scan reads every header as the plain scan does; pass_values() checks each values record
+// exactly as a read would (the same outcome at the same point) and remembers where its bytes lie
+// instead of copying them. load_final_arrays() then reads each found layer's last values record
+// straight into the layer's slot. Where the disk allows reads on several threads, helper threads
+// read the headers' bytes ahead of the scan (ReadAhead) and load the predicted final arrays while
+// it runs (EarlyLoads); load_final_arrays() checks every prediction and reads or clears what they
+// got wrong, so the outcome never depends on them. The helpers are joined when the object is
+// destroyed (after the write-out, so that the scan never waits for one to notice the end); the
+// grid and the input file must outlive it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "extract/early_loads.h"
+#include "extract/extraction.h"
+#include "extract/final_grid.h"
+#include "files/read_ahead.h"
+#include "files/unit.h"
+
+namespace finalcon {
+
+class SkipAheadScan {
+ public:
+  SkipAheadScan() = default;
+  ~SkipAheadScan();
+  SkipAheadScan(const SkipAheadScan&) = delete;
+  SkipAheadScan& operator=(const SkipAheadScan&) = delete;
+
+  // Prepares a scan of `input` into `grid` with layers of `layer_bytes`; false when the table of
+  // the layers' offsets cannot be had (the plain scan needs none).
+  bool begin(Unit& input, ScanMode mode, const GridSize& size, std::size_t layer_bytes,
+             FinalGrid& grid);
+
+  // Passes over the values record of `layer` that follows the header just read.
+  Outcome pass_values(std::size_t layer);
+
+  // Ends the scan: every found layer's last values in its slot, every other slot cleared. Every
+  // final array is read before this returns, so the output may be the input file.
+  Outcome load_final_arrays();
+
+ private:
+  struct HelperPlan {
+    ReadAheadPlan read_ahead;
+    int early_load_threads = 0;
+    std::int64_t min_pairs = 0;  // pairs in the file for the early loads to start
+  };
+
+  static HelperPlan plan_helpers(ScanMode mode, const Unit& input);
+  void start_early_loads();
+  void detach_read_ahead();
+
+  Unit* input_ = nullptr;
+  FinalGrid* grid_ = nullptr;
+  GridSize size_;
+  std::size_t layer_bytes_ = 0;
+  HelperPlan helpers_;
+  // One more than the file offset of each found layer's last values record; zero for a layer
+  // not found yet.
+  std::vector<std::int64_t> marks_;
+  std::int64_t values_passed_ = 0;
+  std::int64_t values_at_[3] = {};  // offsets of the first three values records
+  EarlyLoads early_loads_;
+  std::optional<ReadAhead> read_ahead_;  // attached to the input unit while the scan runs
+};
+
+}  // namespace finalcon
