@@ -73,10 +73,12 @@ bool ReadAhead::take(std::int64_t offset, void* data, DiskResult& got) {
     taken = true;
   }
   // Only now may a helper reuse this window's place in the ring. Helpers a ring ahead are woken
-  // once the scan has moved on by part of a ring.
-  if (consumed_.value.load(std::memory_order_relaxed) <= j) {
+  // each time the scan has moved on by part of a ring.
+  if (const std::int64_t before = consumed_.value.load(std::memory_order_relaxed); before <= j) {
     consumed_.value.store(j + 1);
-    if ((j + 1) % kWakeEvery == 0 && waiting_.value.load() > 0) consumed_.value.notify_all();
+    if ((j + 1) / kWakeEvery != before / kWakeEvery && waiting_.value.load() > 0) {
+      consumed_.value.notify_all();
+    }
   }
   return taken;
 }

@@ -46,6 +46,10 @@ class WatchedDisk final : public Disk {
     return got;
   }
   bool reads_in_parallel() const override { return true; }
+  bool helper_read(std::int64_t offset) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return helper_reads_.count(offset) > 0;
+  }
   DiskResult write(Handle h, std::span<const ConstBytes> runs) override {
     return real_.write(h, runs);
   }
@@ -59,11 +63,10 @@ class WatchedDisk final : public Disk {
   // them to hand the last windows over; false after ten seconds.
   bool wait_for_helper_reads(std::int64_t first, std::int64_t last, std::int64_t step) {
     std::unique_lock<std::mutex> lock(mutex_);
+    std::int64_t next = first;  // every offset before this one has been read
     bool done = changed_.wait_for(lock, std::chrono::seconds(10), [&] {
-      for (std::int64_t offset = first; offset <= last; offset += step) {
-        if (helper_reads_.count(offset) == 0) return false;
-      }
-      return true;
+      while (next <= last && helper_reads_.count(next) > 0) next += step;
+      return next > last;
     });
     lock.unlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -138,6 +141,38 @@ TEST(ReadAhead, FailedHelperReadsAndFillsOffTheSpacingAreLeftToTheScan) {
   EXPECT_TRUE(ahead.take(11 * kSpacing, window, got));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(window), kWindow),
             bytes.substr(11 * kSpacing, kWindow));
+}
+
+TEST(ReadAhead, HelpersARingAheadWaitUntilTheScanHasTakenItsWindows) {
+  WatchedDisk disk;
+  constexpr std::int64_t kSpacing = 128;
+  constexpr auto kRing = static_cast<std::int64_t>(kReadAheadWindows);
+  const std::int64_t windows = 2 * kRing + 500;
+  const std::string bytes = pattern(static_cast<std::size_t>((windows + 2) * kSpacing));
+  OpenFile file(disk, bytes);
+  ReadAhead ahead(disk, file.handle, static_cast<std::int64_t>(bytes.size()), {kWindow, 3, 0, 1});
+  unsigned char window[kWindow];
+  DiskResult got;
+  ASSERT_FALSE(ahead.take(0, window, got));
+  ASSERT_FALSE(ahead.take(kSpacing, window, got));  // window j lies at (j + 1) * kSpacing
+  auto take_all = [&](std::int64_t from, std::int64_t to) {
+    for (std::int64_t j = from; j <= to; ++j) {
+      const std::int64_t offset = (j + 1) * kSpacing;
+      ASSERT_TRUE(ahead.take(offset, window, got)) << j;
+      ASSERT_EQ(std::string(reinterpret_cast<char*>(window), kWindow),
+                bytes.substr(static_cast<std::size_t>(offset), kWindow))
+          << j;
+    }
+  };
+  // Each time the helpers read a ring's worth and wait; taking those windows lets them go on.
+  for (std::int64_t from = 1; from <= windows; from += kRing) {
+    const std::int64_t to = from + kRing - 1 < windows ? from + kRing - 1 : windows;
+    ASSERT_TRUE(disk.wait_for_helper_reads((from + 1) * kSpacing, (to + 1) * kSpacing, kSpacing));
+    if (to < windows) {
+      EXPECT_FALSE(disk.helper_read((to + 2) * kSpacing)) << "beyond the ring";
+    }
+    take_all(from, to);
+  }
 }
 
 TEST(ReadAhead, NoHelpersWhenTooFewWindowsLieAhead) {
