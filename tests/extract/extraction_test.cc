@@ -242,6 +242,29 @@ TEST(Extraction, SameFileForInputAndOutputHoldsTheWriteOutOnly) {
             pair(1, h1, seed_of(1, 3)) + pair(1, h2, seed_of(2, 3)));
 }
 
+// A long values record that holds, where the next pairs would lie, what looks like a pair of
+// layer 2: the scan passes over it inside the record, so layer 2 is never found and is written as
+// zeros, whatever the early loads predicted and loaded.
+TEST(Extraction, LayerThatOnlyAWrongPredictionFindsIsWrittenAsZeros) {
+  const HeaderFields h = header(1, 4);
+  std::string input;
+  for (int time = 1; time <= 3; ++time) input += pair(1, header(1, time), seed_of(1, time));
+  // Pairs are 84 bytes; the long record's payload starts at byte 308 and holds the fake pair at
+  // byte 420, where a fifth pair would start.
+  std::string payload = values_payload(6, seed_of(1, 4)) + std::string(88, '\0') +
+                        pair(1, header(2, 9), seed_of(2, 9));
+  input += framed(header_payload(h)) + framed(payload);
+  ASSERT_EQ(input.size(), 508u);
+  const Extracted sequential = extract(input, 1, {3, 2, 2}, ScanMode::kSequential);
+  HeaderFields second = h;
+  second.layer = 2;
+  EXPECT_EQ(sequential.output, pair(1, h, seed_of(1, 4)) + framed(header_payload(second)) +
+                                   framed(std::string(24, '\0')));
+  for (ScanMode mode : {ScanMode::kSkipAhead, ScanMode::kSkipAheadHelped}) {
+    EXPECT_EQ(extract(input, 1, {3, 2, 2}, mode), sequential) << static_cast<int>(mode);
+  }
+}
+
 // Random concentration files with the faults that matter: several saved times, any layer order,
 // truncation anywhere, stray bytes, records shorter or longer than a layer, wrong length fields.
 std::string random_input(std::mt19937& rng, int style, GridSize grid) {
@@ -249,13 +272,15 @@ std::string random_input(std::mt19937& rng, int style, GridSize grid) {
   const std::size_t layer_values = static_cast<std::size_t>(grid.column_count * grid.row_count);
   std::string bytes;
   // Now and then enough saved times for the read-ahead and the early loads to get going.
-  const int pairs = pick(4) == 0 ? 24 + pick(60) : 1 + pick(12);
+  const bool long_file = pick(4) == 0;
+  const int pairs = long_file ? 24 + pick(60) : 1 + pick(12);
   for (int i = 0; i < pairs; ++i) {
     HeaderFields h = header(1 + pick(grid.layer_count), i, grid.column_count, grid.row_count);
     if (pick(25) == 0) h.layer = grid.layer_count + 1;
     std::string header_bytes = header_payload(h);
     std::size_t count = layer_values;
-    int fault = pick(10);
+    // A fault in one pair of ten; in a long file in a few of them, so that most run to the end.
+    int fault = pick(long_file ? 10 * pairs : 10);
     if (fault == 0) count = layer_values - 1 - static_cast<std::size_t>(pick(3));
     if (fault == 1) count = layer_values + 1 + static_cast<std::size_t>(pick(3000));
     std::string values = values_payload(count, static_cast<std::uint32_t>(rng()));
@@ -280,8 +305,10 @@ std::string random_input(std::mt19937& rng, int style, GridSize grid) {
 // plain sequential scan.
 TEST(Extraction, SkipAheadScanGivesExactlyWhatTheSequentialScanGives) {
   std::mt19937 rng(20261222);
-  const GridSize grids[] = {{3, 2, 3},    {64, 32, 2}, {2048, 1, 2},
-                            {2049, 1, 3}, {50, 50, 4}, {4096, 3, 2}};
+  // Layers below, at and above the transfer buffer; from 16 KiB on the scan passes values by
+  // moving the file position, which is where the read-ahead comes in.
+  const GridSize grids[] = {{3, 2, 3},   {64, 32, 2},  {2048, 1, 2}, {2049, 1, 3},
+                            {50, 50, 4}, {4096, 3, 2}, {128, 64, 3}, {96, 96, 2}};
   for (int round = 0; round < 300; ++round) {
     const GridSize grid = grids[round % std::size(grids)];
     const int style = 1 + round % 2;
