@@ -10,6 +10,7 @@
 #include "extract/extraction.h"
 #include "files/record_layout.h"
 #include "support/extraction_run.h"
+#include "support/forwarding_disk.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
 
@@ -24,11 +25,10 @@ struct Fault {
   int from, to, error;
 };
 
-class FaultyDisk final : public Disk {
+class FaultyDisk final : public ForwardingDisk {
  public:
   std::map<std::string, Fault> fail;
 
-  PathInfo query(const std::string& path) override { return real_.query(path); }
   int create_empty(const std::string& path, const char*& failed_call) override {
     int real_error = real_.create_empty(path, failed_call);
     if (int e = error("create")) {
@@ -53,7 +53,6 @@ class FaultyDisk final : public Disk {
     if (int e = error("write")) return {0, e};
     return real_.write(h, runs);
   }
-  DiskResult seek(Handle h, std::int64_t offset) override { return real_.seek(h, offset); }
   DiskResult length(Handle h) override {
     if (int e = error("length")) return {0, e};
     return real_.length(h);
@@ -67,7 +66,6 @@ class FaultyDisk final : public Disk {
     if (int e = error("close")) return e;
     return real_error;
   }
-  std::string error_text(int e) override { return real_.error_text(e); }
 
  private:
   int error(const std::string& call) {
@@ -76,7 +74,6 @@ class FaultyDisk final : public Disk {
     if (it == fail.end() || n < it->second.from || n > it->second.to) return 0;
     return it->second.error;
   }
-  Disk& real_ = process_disk();
   std::map<std::string, int> calls_;
 };
 

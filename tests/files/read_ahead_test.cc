@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "support/forwarding_disk.h"
 #include "support/temp_dir.h"
 
 namespace finalcon {
@@ -21,20 +22,10 @@ using namespace finalcon::testing;
 
 // The process's file system, with the offsets read from other threads recorded and one offset
 // failing there.
-class WatchedDisk final : public Disk {
+class WatchedDisk final : public ForwardingDisk {
  public:
   std::int64_t failing_offset = -1;
 
-  PathInfo query(const std::string& path) override { return real_.query(path); }
-  int create_empty(const std::string& path, const char*& failed_call) override {
-    return real_.create_empty(path, failed_call);
-  }
-  DiskResult open(const std::string& path, Access access) override {
-    return real_.open(path, access);
-  }
-  DiskResult read(Handle h, void* data, std::size_t size) override {
-    return real_.read(h, data, size);
-  }
   DiskResult read_at(Handle h, void* data, std::size_t size, std::int64_t offset) override {
     DiskResult got =
         offset == failing_offset ? DiskResult{0, EIO} : real_.read_at(h, data, size, offset);
@@ -46,18 +37,11 @@ class WatchedDisk final : public Disk {
     return got;
   }
   bool reads_in_parallel() const override { return true; }
+
   bool helper_read(std::int64_t offset) {
     std::lock_guard<std::mutex> lock(mutex_);
     return helper_reads_.count(offset) > 0;
   }
-  DiskResult write(Handle h, std::span<const ConstBytes> runs) override {
-    return real_.write(h, runs);
-  }
-  DiskResult seek(Handle h, std::int64_t offset) override { return real_.seek(h, offset); }
-  DiskResult length(Handle h) override { return real_.length(h); }
-  int truncate(Handle h, std::int64_t length) override { return real_.truncate(h, length); }
-  int close(Handle h) override { return real_.close(h); }
-  std::string error_text(int error) override { return real_.error_text(error); }
 
   // Waits until helpers have read at every `step` from `first` to `last`, and a moment more for
   // them to hand the last windows over; false after ten seconds.
@@ -74,7 +58,6 @@ class WatchedDisk final : public Disk {
   }
 
  private:
-  Disk& real_ = process_disk();
   const std::thread::id owner_ = std::this_thread::get_id();
   std::mutex mutex_;
   std::condition_variable changed_;

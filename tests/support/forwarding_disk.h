@@ -1,0 +1,37 @@
+// The process's file system behind the disk seam, for tests that watch or change a few of its
+// calls: every call goes to the real disk unless a subclass overrides it.
+#pragma once
+
+#include "files/disk.h"
+
+namespace finalcon::testing {
+
+class ForwardingDisk : public Disk {
+ public:
+  PathInfo query(const std::string& path) override { return real_.query(path); }
+  int create_empty(const std::string& path, const char*& failed_call) override {
+    return real_.create_empty(path, failed_call);
+  }
+  DiskResult open(const std::string& path, Access access) override {
+    return real_.open(path, access);
+  }
+  DiskResult read(Handle h, void* data, std::size_t size) override {
+    return real_.read(h, data, size);
+  }
+  DiskResult read_at(Handle h, void* data, std::size_t size, std::int64_t offset) override {
+    return real_.read_at(h, data, size, offset);
+  }
+  DiskResult write(Handle h, std::span<const ConstBytes> runs) override {
+    return real_.write(h, runs);
+  }
+  DiskResult seek(Handle h, std::int64_t offset) override { return real_.seek(h, offset); }
+  DiskResult length(Handle h) override { return real_.length(h); }
+  int truncate(Handle h, std::int64_t length) override { return real_.truncate(h, length); }
+  int close(Handle h) override { return real_.close(h); }
+  std::string error_text(int error) override { return real_.error_text(error); }
+
+ protected:
+  Disk& real_ = process_disk();
+};
+
+}  // namespace finalcon::testing
