@@ -6,9 +6,12 @@
 
 #include <map>
 
-#include "console/failure.h"
+#include "console/name_field.h"
 #include "extract/extraction.h"
-#include "files/record_layout.h"
+#include "files/layer_records.h"
+#include "report/failure.h"
+#include "report/statements.h"
+#include "report/units.h"
 #include "support/extraction_run.h"
 #include "support/forwarding_disk.h"
 #include "support/records.h"
