@@ -18,6 +18,7 @@
 #include "fuzz_check.h"
 #include "fuzz_inputs.h"
 #include "report/failure.h"
+#include "report/statements.h"
 #include "support/fake_streams.h"
 
 namespace finalcon::fuzz {
