@@ -62,7 +62,15 @@ bool Extraction::scan() {
       s.grid_values > 0 && use_skip_ahead(s.mode, s.input, layer_bytes) &&
       s.skip_ahead_scan.begin(s.input, s.mode, s.grid, layer_bytes, s.final_grid);
 
-  while (read_layer_header(s.input, s.last).ok()) {
+  for (;;) {
+    // The end of the file, and a header record cut short (a file cut off while it was written),
+    // end the scan; any other failure to read a header is reported, so that an input that cannot
+    // be read never gives a restart file.
+    const Outcome header = read_layer_header(s.input, s.last);
+    if (header.status == read_status::kEndOfFile || header.status == read_status::kEndOfRecord) {
+      break;
+    }
+    require(header, statement::kReadLayerHeader);
     if (!fits_grid(s.last, s.grid)) return false;
     const auto layer = static_cast<std::size_t>(s.last.layer_index);
     if (s.grid_values == 0) {

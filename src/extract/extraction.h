@@ -2,8 +2,9 @@
 // this order.
 //
 // reserve() reserves the final grid. scan() reads the input unit pair by pair, letting each
-// layer's values overwrite that layer's slot, until a header read returns a status; it stops at
-// a header that does not fit the entered grid size. write_out() writes one header and one values
+// layer's values overwrite that layer's slot, until a header read meets the end of the file or a
+// header record cut short; it stops at a header that does not fit the entered grid size, and any
+// other failure to read a header raises its report. write_out() writes one header and one values
 // record for every layer 1..layer_count to the output unit, every header carrying the first
 // seven fields of the last header read. A failure on a file raises its report; the caller prints
 // the messages of the two early ends. The grid is released with the object.

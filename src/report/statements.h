@@ -17,6 +17,7 @@ inline constexpr int kOpenOutput = 57;
 inline constexpr int kGridSizePrompt = 60;
 inline constexpr int kReadGridSize = 62;
 inline constexpr int kMemoryShortage = 68;
+inline constexpr int kReadLayerHeader = 76;
 inline constexpr int kInconsistency = 80;
 inline constexpr int kReadLayerValues = 88;
 inline constexpr int kWriteLayerHeader = 95;
