@@ -153,11 +153,18 @@ Outcome BufferedFile::flush_with(ConstBytes extra) {
 
 Outcome BufferedFile::flush() { return flush_with({nullptr, 0}); }
 
-// A run of a buffer's size or more goes to the file together with the buffer's bytes, without
-// being copied.
+// Of a run of a buffer's size or more, the part that fills whole buffers together with the bytes
+// already in the buffer goes to the file in one call, without being copied; the rest is kept in
+// the buffer as a buffer filled in turn would keep it.
 Outcome BufferedFile::put(const void* data, std::size_t size) {
-  if (size >= kTransferBufferBytes) return flush_with({data, size});
   const auto* bytes = static_cast<const unsigned char*>(data);
+  if (size >= kTransferBufferBytes && large_writes_ == LargeWrites::kDirect) {
+    const std::size_t whole = (fill_ + size) / kTransferBufferBytes * kTransferBufferBytes;
+    const std::size_t direct = whole - fill_;
+    if (Outcome flushed = flush_with({bytes, direct}); !flushed.ok()) return flushed;
+    bytes += direct;
+    size -= direct;
+  }
   while (size > 0) {
     std::size_t n = size < room() ? size : room();
     std::memcpy(bytes_ + fill_, bytes, n);

@@ -5,7 +5,10 @@
 // costs no call. A fill right after such a move reads only kFillAfterSeekBytes, or takes them
 // from an attached FillSource (the read-ahead). Writes collect bytes in the buffer and pass them
 // on whenever it is full. A run of a buffer's size or more moves straight between the file and
-// the caller's storage. Failures come back as outcomes whose message names the unit.
+// the caller's storage: read straight into it, or written from it in whole buffers' worth, with
+// the rest kept in the buffer, so that every write call, its failure and the bytes that reach the
+// file are those of a buffer filled and passed on in turn. Failures come back as outcomes whose
+// message names the unit.
 //
 // Used by the one thread that owns the unit; see PositionedReader for other threads.
 #pragma once
@@ -35,9 +38,14 @@ class FillSource {
   virtual bool take(std::int64_t offset, void* data, DiskResult& got) = 0;
 };
 
+// How a write of a buffer's size or more moves: straight from the caller's storage (the program),
+// or copied through the buffer (for tests that compare the two).
+enum class LargeWrites { kDirect, kThroughBuffer };
+
 class BufferedFile {
  public:
-  BufferedFile(Disk& disk, int unit_number) : disk_(disk), unit_number_(unit_number) {}
+  BufferedFile(Disk& disk, int unit_number, LargeWrites large_writes = LargeWrites::kDirect)
+      : disk_(disk), unit_number_(unit_number), large_writes_(large_writes) {}
   BufferedFile(const BufferedFile&) = delete;
   BufferedFile& operator=(const BufferedFile&) = delete;
 
@@ -95,6 +103,7 @@ class BufferedFile {
 
   Disk& disk_;
   const int unit_number_;
+  const LargeWrites large_writes_;
   Handle handle_ = kNoHandle;
   bool positioned_ = false;
   FillSource* fill_source_ = nullptr;
