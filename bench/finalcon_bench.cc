@@ -344,16 +344,20 @@ int main(int argc, char** argv) {
   const double grid_mib = 4.0 * settings.columns * settings.rows * settings.layers / (1 << 20);
   std::printf("\nGrid %dx%dx%d, %d saved times (%.1f MiB of values per saved time)\n",
               settings.columns, settings.rows, settings.layers, t, grid_mib);
-  auto ratio = [&](const char* a, const char* b) {
-    return s.count(a) && s.count(b) ? s[a] / s[b] : 0.0;
+  // A ratio line only for the cases that ran (a --benchmark_filter may leave some out).
+  auto ratio = [&](const char* text, const char* a, const char* b, bool inverse) {
+    if (!s.count(a) || !s.count(b)) return;
+    if (inverse) {
+      std::printf("%s 1/%.1f\n", text, s[b] / s[a]);
+    } else {
+      std::printf("%s %.2f\n", text, s[a] / s[b]);
+    }
   };
-  std::printf("regular file, style 1 / cat FILE:        1/%.1f\n",
-              1.0 / ratio("regular_style1", "cat"));
-  std::printf("regular file, style 2 / cat FILE:        1/%.1f\n",
-              1.0 / ratio("regular_style2", "cat"));
-  std::printf("twice the saved times / once (style 1):  %.2f\n",
-              ratio("regular_style1_twice_the_times", "regular_style1"));
-  std::printf("FIFO, style 2 / cat FILE | cat:          %.2f\n", ratio("fifo_style2", "cat_pipe"));
+  ratio("regular file, style 1 / cat FILE:       ", "regular_style1", "cat", true);
+  ratio("regular file, style 2 / cat FILE:       ", "regular_style2", "cat", true);
+  ratio("twice the saved times / once (style 1): ", "regular_style1_twice_the_times",
+        "regular_style1", false);
+  ratio("FIFO, style 2 / cat FILE | cat:         ", "fifo_style2", "cat_pipe", false);
   for (const auto& [name, kib] : collector.peak_kib) {
     if (alternated.contains(name)) continue;
     std::printf("peak resident memory, %-28s %.1f MiB = grid + %.1f MiB\n", (name + ":").c_str(),

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -206,8 +207,8 @@ std::vector<std::string> parse_command_line(
 
 // The frame of a tool's main: -h or --help anywhere prints the usage and the help and exits 0,
 // --version the tool's name and version; an argument that parse() rejects is reported with the
-// usage (exit status 2); a failure of work() is reported alone (exit status 1). Messages go to
-// standard error after "NAME: ".
+// usage (exit status 2); a failure of work(), a ToolError or any other exception (a shortage of
+// memory), is reported alone (exit status 1). Messages go to standard error after "NAME: ".
 template <class Parse, class Work>
 int run_tool(const char* name, const char* usage, const char* help, int argc, char** argv,
              Parse parse, Work work) {
@@ -232,7 +233,11 @@ int run_tool(const char* name, const char* usage, const char* help, int argc, ch
   }
   try {
     work(arguments);
-  } catch (const ToolError& e) {
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: not enough memory\n", name);
+    return 1;
+  } catch (const std::exception& e) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", name, e.what());
     return 1;

@@ -165,7 +165,7 @@ class ReplacedFile {
   ~ReplacedFile() {
     if (temp_.empty() || committed_) return;
     std::error_code error;
-    if (!fs::remove(temp_, error) || error) {
+    if (!fs::remove(temp_, error) && error) {
       std::fprintf(stderr, "ucnconvert: %s: cannot remove the temporary file: %s\n", temp_.c_str(),
                    error.message().c_str());
     }
@@ -215,6 +215,13 @@ class ReplacedFile {
   bool committed_ = false;
 };
 
+// IN found to differ in its second reading from its first.
+ToolError changed(const Arguments& a, const PairAt& at) {
+  return ToolError(a.in + ": changed while it was read: the layer header of pair " +
+                   std::to_string(at.number) + " at offset " + std::to_string(at.place.offset) +
+                   " is not the one read before");
+}
+
 // Copies the pairs that the selection keeps; returns how many.
 std::int64_t copy_pairs(const Arguments& a, PairReader& reader, ucntools::RecordWriter& writer) {
   std::int64_t copied = 0;
@@ -243,19 +250,16 @@ std::int64_t copy_pairs(const Arguments& a, PairReader& reader, ucntools::Record
     // Second pass: what --time and --step keep, but for the last pairs, which follow.
     reader.go_to(*first);
     while (reader.next([&](const PairAt& p) {
-      return kept_by_time_or_step(a, p.header) &&
-             last_of_layer.at(p.header.layer_index).number != p.number;
+      const auto last = last_of_layer.find(p.header.layer_index);
+      if (last == last_of_layer.end()) throw changed(a, p);
+      return kept_by_time_or_step(a, p.header) && last->second.number != p.number;
     })) {
       if (reader.has_values()) copy();
     }
   }
   for (const auto& [layer, at] : last_of_layer) {
     reader.go_to(at);
-    if (!reader.next() || reader.pair().bytes != at.bytes) {
-      throw ToolError(a.in + ": changed while it was read: the layer header of pair " +
-                      std::to_string(at.number) + " at offset " + std::to_string(at.place.offset) +
-                      " is no longer the one read before");
-    }
+    if (!reader.next() || reader.pair().bytes != at.bytes) throw changed(a, at);
     copy();
   }
   return copied;
@@ -264,7 +268,8 @@ std::int64_t copy_pairs(const Arguments& a, PairReader& reader, ucntools::Record
 void convert(const Arguments& a) {
   ReplacedFile output(a.out);
   {
-    if (a.last && !fs::is_regular_file(a.in)) {
+    std::error_code error;
+    if (a.last && !fs::is_regular_file(a.in, error)) {
       // Reports a missing file as ucndump does; anything else cannot be read twice.
       PairReader probe(a.in, a.from, a.columns, a.rows);
       throw ToolError(a.in + ": not a regular file: --last reads IN twice");
