@@ -1,5 +1,5 @@
 # The installed layout: `cmake --install` of the build tree into a fresh prefix puts the program,
-# the dump tool, both manual pages, the README, the changelog and the copyright file where a Linux
+# the dump and the convert tool, their manual pages, the README, the changelog and the copyright file where a Linux
 # user looks for them; the manual pages and the changelog are gzip-compressed at the highest level
 # without a name or time stamp, the pages render without a single warning (when groff is at hand),
 # and the installed finalcon keeps its symbol table.
@@ -14,8 +14,9 @@ if(status)
 endif()
 
 set(compressed share/man/man1/finalcon.1.gz share/man/man1/ucndump.1.gz
+               share/man/man1/ucnconvert.1.gz
                share/doc/finalcon/changelog.gz)
-set(expected bin/finalcon bin/ucndump ${compressed} share/doc/finalcon/README.md
+set(expected bin/finalcon bin/ucndump bin/ucnconvert ${compressed} share/doc/finalcon/README.md
              share/doc/finalcon/copyright)
 file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)
 list(SORT installed)
@@ -34,13 +35,15 @@ endforeach()
 
 expect_symbol_table(${PREFIX}/bin/finalcon)
 
-execute_process(COMMAND ${PREFIX}/bin/ucndump --help RESULT_VARIABLE status OUTPUT_QUIET)
-if(status)
-  message(FATAL_ERROR "the installed ucndump does not run: ${status}")
-endif()
+foreach(tool ucndump ucnconvert)
+  execute_process(COMMAND ${PREFIX}/bin/${tool} --help RESULT_VARIABLE status OUTPUT_QUIET)
+  if(status)
+    message(FATAL_ERROR "the installed ${tool} does not run: ${status}")
+  endif()
+endforeach()
 
 if(GROFF)
-  foreach(page finalcon.1 ucndump.1)
+  foreach(page finalcon.1 ucndump.1 ucnconvert.1)
     execute_process(COMMAND ${GZIP} -dc ${PREFIX}/share/man/man1/${page}.gz
                     COMMAND ${GROFF} -t -man -Tutf8 -ww -z
                     RESULTS_VARIABLE statuses ERROR_VARIABLE warnings)

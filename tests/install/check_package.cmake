@@ -39,12 +39,13 @@ foreach(dir usr/ usr/bin/ usr/share/ usr/share/doc/ usr/share/doc/finalcon/ usr/
             usr/share/lintian/overrides/ usr/share/man/ usr/share/man/man1/)
   list(APPEND expected "drwxr-xr-x root/root ${dir}")
 endforeach()
-foreach(program usr/bin/finalcon usr/bin/ucndump)
+foreach(program usr/bin/finalcon usr/bin/ucndump usr/bin/ucnconvert)
   list(APPEND expected "-rwxr-xr-x root/root ${program}")
 endforeach()
 foreach(file usr/share/doc/finalcon/README.md usr/share/doc/finalcon/changelog.gz
              usr/share/doc/finalcon/copyright usr/share/lintian/overrides/finalcon
-             usr/share/man/man1/finalcon.1.gz usr/share/man/man1/ucndump.1.gz)
+             usr/share/man/man1/finalcon.1.gz usr/share/man/man1/ucndump.1.gz
+             usr/share/man/man1/ucnconvert.1.gz)
   list(APPEND expected "-rw-r--r-- root/root ${file}")
 endforeach()
 list(SORT contents)
