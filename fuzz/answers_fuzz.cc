@@ -15,9 +15,10 @@
 #include <string_view>
 
 #include "console/console_input.h"
-#include "console/failure.h"
 #include "fuzz_check.h"
 #include "fuzz_inputs.h"
+#include "report/failure.h"
+#include "report/statements.h"
 #include "support/fake_streams.h"
 
 namespace finalcon::fuzz {

@@ -20,11 +20,14 @@
 #include <cstring>
 #include <string>
 
-#include "console/failure.h"
+#include "console/name_field.h"
 #include "extract/extraction.h"
-#include "files/record_layout.h"
+#include "files/layer_records.h"
 #include "fuzz_check.h"
 #include "fuzz_inputs.h"
+#include "report/failure.h"
+#include "report/statements.h"
+#include "report/units.h"
 #include "support/extraction_run.h"
 #include "support/temp_dir.h"
 

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include "console/failure.h"
-#include "extract/extraction.h"
+#include "report/statements.h"
 
 namespace finalcon {
 namespace {
@@ -13,6 +12,23 @@ NameField name_or_default(NameField name, std::string_view default_name) {
 }
 
 }  // namespace
+
+ExtractionEnd extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& output_unit,
+                                 const GridSize& grid, ScanMode mode) {
+  Extraction extraction(input_unit, output_unit, grid, mode);
+  if (!extraction.reserve()) {
+    output.print({" STOP.  NOT ENOUGH MEMORY"}, statement::kMemoryShortage);
+    return ExtractionEnd::kMemoryShortage;
+  }
+  if (!extraction.scan()) {
+    output.print({"", " Error: either style of unformatted file or number of columns, rows, layers",
+                  "        has been specified incorrectly."},
+                 statement::kInconsistency);
+    return ExtractionEnd::kInconsistent;
+  }
+  extraction.write_out();
+  return ExtractionEnd::kWritten;
+}
 
 void drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit, Unit& output_unit) {
   output.print({" Finalcon - extract final concentrations from a UCN file for a restart run.", ""},
@@ -35,19 +51,19 @@ void drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit, Uni
   }
   const Style style = static_cast<Style>(file_style);
 
-  open_unit(input_unit, name, style, statement::kOpenInput);
+  input_unit.open(name, style, statement::kOpenInput);
 
   output.print({" Enter name of the output file (default is RESTART.UCN): "},
                statement::kOutputNamePrompt);
   name = name_or_default(input.read_name_line(statement::kReadOutputName), kDefaultOutputName);
-  open_unit(output_unit, name, style, statement::kOpenOutput);
+  output_unit.open(name, style, statement::kOpenOutput);
 
   output.print({" Enter number of columns, rows and layers: "}, statement::kGridSizePrompt);
   GridSize grid;
   std::int32_t* const grid_targets[] = {&grid.column_count, &grid.row_count, &grid.layer_count};
   input.read_integers(grid_targets, statement::kReadGridSize);
 
-  run_extraction(input_unit, output_unit, grid, output);
+  extract_final_grid(output, input_unit, output_unit, grid);
 }
 
 }  // namespace finalcon

@@ -3,6 +3,7 @@
 
 #include "console/console_input.h"
 #include "console/console_output.h"
+#include "extract/extraction.h"
 #include "files/unit.h"
 
 namespace finalcon {
@@ -12,5 +13,12 @@ inline constexpr std::string_view kDefaultOutputName = "RESTART.UCN";
 
 // Runs the dialogue and the extraction. Returns at a normal stop; a failure raises its report.
 void drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit, Unit& output_unit);
+
+enum class ExtractionEnd { kWritten, kMemoryShortage, kInconsistent };
+
+// Runs the extraction's steps on the two open units and prints the memory-shortage or the
+// inconsistency message when it ends early. A failure raises its report.
+ExtractionEnd extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& output_unit,
+                                 const GridSize& grid, ScanMode mode = ScanMode::kAuto);
 
 }  // namespace finalcon

@@ -2,6 +2,7 @@
 
 #include "app/driver.h"
 #include "console/termination.h"
+#include "report/units.h"
 
 namespace finalcon {
 
@@ -19,8 +20,8 @@ int run(Streams& streams, Disk& disk) {
     termination.report(failure);
   }
   return termination.end_run([&](const EndingReport& report) {
-    finish_unit(input_unit, report);
-    finish_unit(output_unit, report);
+    input_unit.finish(report);
+    output_unit.finish(report);
   });
 }
 

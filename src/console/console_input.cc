@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/failure.h"
 #include "console/free_form.h"
+#include "report/failure.h"
 
 namespace finalcon {
 

@@ -1,6 +1,7 @@
 #include "console/console_output.h"
 
-#include "console/failure.h"
+#include "report/failure.h"
+#include "report/units.h"
 
 namespace finalcon {
 

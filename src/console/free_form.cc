@@ -3,8 +3,9 @@
 #include <optional>
 #include <string_view>
 
-#include "console/failure.h"
 #include "console/input_lines.h"
+#include "report/failure.h"
+#include "report/units.h"
 
 namespace finalcon {
 namespace {

@@ -1,5 +1,7 @@
 #include "console/input_lines.h"
 
+#include "report/units.h"
+
 namespace finalcon {
 namespace {
 

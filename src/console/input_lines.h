@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/failure.h"
+#include "report/failure.h"
 
 namespace finalcon {
 

@@ -12,7 +12,7 @@
 
 #include "console/console.h"
 #include "console/console_output.h"
-#include "console/failure.h"
+#include "report/failure.h"
 
 namespace finalcon {
 
@@ -22,9 +22,6 @@ inline constexpr const char* kMainRoutineName = "main";
 // " Error occurs at or near line 88 of main    ": the routine name padded to 8 characters, or to
 // 31 when it is 9 to 31 characters long.
 std::string traceback_line(int statement, const std::string& routine);
-
-// Receives the message line and severity of a failure met while ending the run.
-using EndingReport = std::function<void(const std::string& message, Severity severity)>;
 
 class Termination {
  public:

@@ -66,8 +66,7 @@ void EarlyLoads::load(std::size_t part, std::size_t parts) {
     const std::int64_t values = plan_.first_values + j * plan_.spacing;
     if (values < plan_.fields_back) continue;
     std::int32_t fields[3];  // column count, row count, layer index
-    DiskResult got =
-        plan_.disk->read_at(plan_.handle, fields, sizeof fields, values - plan_.fields_back);
+    DiskResult got = plan_.reader->read_at(fields, sizeof fields, values - plan_.fields_back);
     if (got.error != 0 || got.value != static_cast<std::int64_t>(sizeof fields)) continue;
     if (fields[0] != plan_.column_count || fields[1] != plan_.row_count || fields[2] < 1 ||
         static_cast<std::size_t>(fields[2]) > plan_.layer_count) {
@@ -89,8 +88,8 @@ bool EarlyLoads::load_slot(std::size_t layer, std::int64_t offset) {
     if (stopping_.load()) return false;
     std::size_t piece = plan_.layer_bytes - done;
     if (piece > kLoadPieceBytes) piece = kLoadPieceBytes;
-    DiskResult got = plan_.disk->read_at(plan_.handle, bytes + done, piece,
-                                         offset + static_cast<std::int64_t>(done));
+    DiskResult got =
+        plan_.reader->read_at(bytes + done, piece, offset + static_cast<std::int64_t>(done));
     if (got.error != 0 || got.value == 0) return false;
     done += static_cast<std::size_t>(got.value);
   }

@@ -21,8 +21,7 @@
 namespace finalcon {
 
 struct EarlyLoadPlan {
-  Disk* disk = nullptr;  // its read_at() must allow calls from another thread
-  Handle handle = kNoHandle;
+  PositionedReader* reader = nullptr;
   std::int64_t file_length = 0;
   std::int64_t first_values = 0;  // file offset of the first values record's bytes
   std::int64_t spacing = 0;       // from one values record's bytes to the next one's

@@ -1,9 +1,9 @@
 #include "extract/extraction.h"
 
-#include "console/failure.h"
 #include "extract/final_grid.h"
 #include "extract/skip_ahead.h"
-#include "files/record_layout.h"
+#include "files/layer_records.h"
+#include "report/statements.h"
 
 namespace finalcon {
 namespace {
@@ -14,66 +14,89 @@ bool fits_grid(const LayerHeader& header, const GridSize& grid) {
 }
 
 bool use_skip_ahead(ScanMode mode, const Unit& input, std::size_t layer_bytes) {
-  if (input.info.kind != FileKind::kRegular || layer_bytes == 0) return false;
+  if (!input.is_regular_file() || layer_bytes == 0) return false;
   if (mode == ScanMode::kAuto) return layer_bytes >= kTransferBufferBytes;
   return mode != ScanMode::kSequential;
 }
 
 }  // namespace
 
-ExtractionEnd run_extraction(Unit& input, Unit& output, const GridSize& grid,
-                             ConsoleOutput& console, ScanMode mode) {
+struct Extraction::State {
+  State(Unit& in, Unit& out, const GridSize& size, ScanMode scan_mode)
+      : input(in), output(out), grid(size), mode(scan_mode) {}
+
+  Unit& input;
+  Unit& output;
+  const GridSize grid;
+  const ScanMode mode;
   std::uint64_t grid_values = 0;
+  std::size_t layer_values = 0;
   FinalGrid final_grid;
-  const std::size_t layer_values =
-      grid.column_count > 0 && grid.row_count > 0
-          ? static_cast<std::size_t>(grid.column_count) * static_cast<std::size_t>(grid.row_count)
-          : 0;
-  const std::size_t layer_count =
-      grid.layer_count > 0 ? static_cast<std::size_t>(grid.layer_count) : 0;
-  if (!grid_value_count(grid.column_count, grid.row_count, grid.layer_count, grid_values) ||
-      !final_grid.reserve(grid_values == 0 ? 0 : layer_values,
-                          grid_values == 0 ? 0 : layer_count)) {
-    console.print({" STOP.  NOT ENOUGH MEMORY"}, statement::kMemoryShortage);
-    return ExtractionEnd::kMemoryShortage;
-  }
-
-  const std::size_t layer_bytes = layer_values * kValueBytes;
+  LayerHeader last;  // the last header read
+  // Declared after the grid: its helpers, which write into the grid, end first.
   SkipAheadScan skip_ahead_scan;
-  const bool skip_ahead = grid_values > 0 && use_skip_ahead(mode, input, layer_bytes) &&
-                          skip_ahead_scan.begin(input, mode, grid, layer_bytes, final_grid);
+};
 
-  LayerHeader last;
-  while (read_layer_header(input, last).ok()) {
-    if (!fits_grid(last, grid)) {
-      console.print(
-          {"", " Error: either style of unformatted file or number of columns, rows, layers",
-           "        has been specified incorrectly."},
-          statement::kInconsistency);
-      return ExtractionEnd::kInconsistent;
+Extraction::Extraction(Unit& input, Unit& output, const GridSize& grid, ScanMode mode)
+    : state_(std::make_unique<State>(input, output, grid, mode)) {}
+
+Extraction::~Extraction() = default;
+
+bool Extraction::reserve() {
+  State& s = *state_;
+  const GridSize& g = s.grid;
+  if (g.column_count > 0 && g.row_count > 0) {
+    s.layer_values =
+        static_cast<std::size_t>(g.column_count) * static_cast<std::size_t>(g.row_count);
+  }
+  const std::size_t layer_count = g.layer_count > 0 ? static_cast<std::size_t>(g.layer_count) : 0;
+  if (!grid_value_count(g.column_count, g.row_count, g.layer_count, s.grid_values)) return false;
+  return s.final_grid.reserve(s.grid_values == 0 ? 0 : s.layer_values,
+                              s.grid_values == 0 ? 0 : layer_count);
+}
+
+bool Extraction::scan() {
+  State& s = *state_;
+  const std::size_t layer_bytes = s.layer_values * kValueBytes;
+  const bool skip_ahead =
+      s.grid_values > 0 && use_skip_ahead(s.mode, s.input, layer_bytes) &&
+      s.skip_ahead_scan.begin(s.input, s.mode, s.grid, layer_bytes, s.final_grid);
+
+  for (;;) {
+    // The end of the file, and a header record cut short (a file cut off while it was written),
+    // end the scan; any other failure to read a header is reported, so that an input that cannot
+    // be read never gives a restart file.
+    const Outcome header = read_layer_header(s.input, s.last);
+    if (header.status == read_status::kEndOfFile || header.status == read_status::kEndOfRecord) {
+      break;
     }
-    const auto layer = static_cast<std::size_t>(last.layer_index);
-    if (grid_values == 0) {
-      require(read_layer_values(input, nullptr, 0), statement::kReadLayerValues);
+    require(header, statement::kReadLayerHeader);
+    if (!fits_grid(s.last, s.grid)) return false;
+    const auto layer = static_cast<std::size_t>(s.last.layer_index);
+    if (s.grid_values == 0) {
+      require(read_layer_values(s.input, nullptr, 0), statement::kReadLayerValues);
     } else if (skip_ahead) {
-      require(skip_ahead_scan.pass_values(layer), statement::kReadLayerValues);
+      require(s.skip_ahead_scan.pass_values(layer), statement::kReadLayerValues);
     } else {
-      require(read_layer_values(input, final_grid.slot(layer), layer_values),
+      require(read_layer_values(s.input, s.final_grid.slot(layer), s.layer_values),
               statement::kReadLayerValues);
     }
   }
-  if (skip_ahead) require(skip_ahead_scan.load_final_arrays(), statement::kReadLayerValues);
+  if (skip_ahead) require(s.skip_ahead_scan.load_final_arrays(), statement::kReadLayerValues);
+  return true;
+}
 
-  for (std::int64_t k = 1; k <= grid.layer_count; ++k) {
-    LayerHeader header = last;
+void Extraction::write_out() {
+  State& s = *state_;
+  for (std::int64_t k = 1; k <= s.grid.layer_count; ++k) {
+    LayerHeader header = s.last;
     header.layer_index = static_cast<std::int32_t>(k);
-    require(write_layer_header(output, header), statement::kWriteLayerHeader);
-    ConcentrationValue* slot =
-        grid_values == 0 ? nullptr : final_grid.slot(static_cast<std::size_t>(k));
-    require(write_layer_values(output, slot, grid_values == 0 ? 0 : layer_values),
+    require(write_layer_header(s.output, header), statement::kWriteLayerHeader);
+    const ConcentrationValue* slot =
+        s.grid_values == 0 ? nullptr : s.final_grid.slot(static_cast<std::size_t>(k));
+    require(write_layer_values(s.output, slot, s.grid_values == 0 ? 0 : s.layer_values),
             statement::kWriteLayerValues);
   }
-  return ExtractionEnd::kWritten;
 }
 
 }  // namespace finalcon

@@ -1,22 +1,28 @@
-// The final-grid extraction: the program's work proper.
+// The final-grid extraction: the program's work proper, in three steps that run once each and in
+// this order.
 //
-// Reserves the final grid, scans the input unit pair by pair letting each layer's values
-// overwrite that layer's slot, writes one header and one values record for every layer
-// 1..layer_count to the output unit (every header carrying the first seven fields of the last
-// header read), and releases the grid. Ends early with its message when the grid cannot be
-// reserved or a header does not fit the entered grid size; a failure on a file raises its report.
+// reserve() reserves the final grid. scan() reads the input unit pair by pair, letting each
+// layer's values overwrite that layer's slot, until a header read meets the end of the file or a
+// header record cut short; it stops at a header that does not fit the entered grid size, and any
+// other failure to read a header raises its report. write_out() writes one header and one values
+// record for every layer 1..layer_count to the output unit, every header carrying the first
+// seven fields of the last header read. A failure on a file raises its report; the caller prints
+// the messages of the two early ends. The grid is released with the object.
 //
 // On a regular input file with layers of a transfer buffer or more, the scan reads every header
 // but passes over each values record after checking it as a read would, remembering where it
 // lies; once the scan has ended, only the last values record of each layer is read, straight into
-// its slot. Where the disk allows reads on several threads, helper threads read the headers'
-// bytes ahead of the scan and load the predicted final arrays while it runs; the scan checks
-// every prediction. Output, messages and outcomes are those of the plain sequential scan.
+// its slot. Where the input hands out a reader for other threads and processors are spare, helper
+// threads read the headers' bytes ahead of the scan and load the predicted final arrays while it
+// runs; the scan checks every prediction. Output and outcomes are those of the plain sequential
+// scan.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
-#include "console/console_output.h"
+#include "extract/scan_mode.h"
+#include "files/record_layout.h"
 #include "files/unit.h"
 
 namespace finalcon {
@@ -27,14 +33,24 @@ struct GridSize {
   std::int32_t layer_count = 0;
 };
 
-enum class ExtractionEnd { kWritten, kMemoryShortage, kInconsistent };
+class Extraction {
+ public:
+  Extraction(Unit& input, Unit& output, const GridSize& grid, ScanMode mode = ScanMode::kAuto);
+  ~Extraction();
+  Extraction(const Extraction&) = delete;
+  Extraction& operator=(const Extraction&) = delete;
 
-// kAuto picks the scan, and the helper threads of a skip-ahead scan, by what pays; the others
-// force one kind (for comparison): kSkipAhead on the calling thread alone, kSkipAheadHelped with
-// the read-ahead and the early loads whatever the file's size.
-enum class ScanMode { kAuto, kSequential, kSkipAhead, kSkipAheadHelped };
+  // False when the grid's storage cannot be obtained (or its size is beyond the limit).
+  bool reserve();
 
-ExtractionEnd run_extraction(Unit& input, Unit& output, const GridSize& grid,
-                             ConsoleOutput& console, ScanMode mode = ScanMode::kAuto);
+  // False when a header does not fit the grid size; nothing after it is read.
+  bool scan();
+
+  void write_out();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace finalcon

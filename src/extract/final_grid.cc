@@ -1,5 +1,7 @@
 #include "extract/final_grid.h"
 
+#include <initializer_list>
+
 namespace finalcon {
 
 bool grid_value_count(std::int32_t columns, std::int32_t rows, std::int32_t layers,
@@ -21,6 +23,7 @@ bool grid_value_count(std::int32_t columns, std::int32_t rows, std::int32_t laye
 
 bool FinalGrid::reserve(std::size_t layer_values, std::size_t layer_count) {
   layer_values_ = layer_values;
+  layer_count_ = layer_count;
   bytes_ = layer_values * layer_count * kValueBytes;
   values_ = static_cast<ConcentrationValue*>(reserve_grid_memory(bytes_));
   return values_ != nullptr;

@@ -8,6 +8,7 @@
 
 #include "extract/grid_memory.h"
 #include "files/record_layout.h"
+#include "report/invariant.h"
 
 namespace finalcon {
 
@@ -29,11 +30,16 @@ class FinalGrid {
   // Reserves the grid, cleared; false when the storage cannot be obtained.
   bool reserve(std::size_t layer_values, std::size_t layer_count);
 
-  ConcentrationValue* slot(std::size_t layer) { return values_ + (layer - 1) * layer_values_; }
+  // The slot of layer `layer`, counted from 1.
+  ConcentrationValue* slot(std::size_t layer) {
+    FINALCON_INVARIANT(layer >= 1 && layer <= layer_count_);
+    return values_ + (layer - 1) * layer_values_;
+  }
 
  private:
   ConcentrationValue* values_ = nullptr;
   std::size_t layer_values_ = 0;
+  std::size_t layer_count_ = 0;
   std::size_t bytes_ = 0;
 };
 

@@ -14,17 +14,10 @@ constexpr std::int64_t kMinReadAheadWindows = 256;
 constexpr std::int64_t kReadAheadWindowsPerThread = 400;
 constexpr std::int64_t kMinEarlyLoadPairs = 64;
 
-// From a values record's bytes back to the column count field of the header before it.
-std::int64_t fields_back(Style style) {
-  const std::int64_t framing = style == Style::kRecordFramed ? 2 * kLengthFieldBytes : 0;
-  return framing + 3 * static_cast<std::int64_t>(sizeof(std::int32_t));
-}
-
 }  // namespace
 
 // Helper threads pay only where processors are spare and enough of the file lies ahead.
-SkipAheadScan::HelperPlan SkipAheadScan::plan_helpers(ScanMode mode, const Unit& input) {
-  if (!input.disk.reads_in_parallel()) return {};
+SkipAheadScan::HelperPlan SkipAheadScan::plan_helpers(ScanMode mode) {
   if (mode == ScanMode::kSkipAheadHelped) return {{kFillAfterSeekBytes, 2, 0, 1}, 2, 0};
   if (mode != ScanMode::kAuto) return {};
   const unsigned cpus = std::thread::hardware_concurrency();
@@ -53,18 +46,24 @@ bool SkipAheadScan::begin(Unit& input, ScanMode mode, const GridSize& size, std:
   grid_ = &grid;
   size_ = size;
   layer_bytes_ = layer_bytes;
-  helpers_ = plan_helpers(mode, input);
+  helpers_ = plan_helpers(mode);
   return true;
 }
 
 Outcome SkipAheadScan::pass_values(std::size_t layer) {
-  // The input is open once a header has been read: the read-ahead learns from the next fills.
+  // The input is open once a header has been read: helpers may read it from now on, if it hands
+  // out a reader for them, and the read-ahead learns from the next fills.
+  if (values_passed_ == 0 &&
+      (helpers_.read_ahead.most_helpers > 0 || helpers_.early_load_threads > 0)) {
+    reader_ = input_->parallel_reader();
+    if (!reader_) helpers_ = {};
+  }
   if (helpers_.read_ahead.most_helpers > 0 && !read_ahead_) {
-    read_ahead_.emplace(input_->disk, input_->handle, input_->file_length, helpers_.read_ahead);
-    input_->read_ahead = &*read_ahead_;
+    read_ahead_.emplace(*reader_, input_->length_at_open(), helpers_.read_ahead);
+    input_->attach_fill_source(&*read_ahead_);
   }
   std::int64_t offset = 0;
-  Outcome passed = skip_record(*input_, layer_bytes_, offset);
+  Outcome passed = input_->pass(layer_bytes_, offset);
   if (!passed.ok()) return passed;
   marks_[layer] = offset + 1;
   if (values_passed_ < 3) values_at_[values_passed_] = offset;
@@ -79,12 +78,11 @@ void SkipAheadScan::start_early_loads() {
   const std::int64_t spacing = values_at_[1] - values_at_[0];
   if (helpers_.early_load_threads <= 0 || values_at_[2] - values_at_[1] != spacing) return;
   EarlyLoadPlan plan;
-  plan.disk = &input_->disk;
-  plan.handle = input_->handle;
-  plan.file_length = input_->file_length;
+  plan.reader = reader_.get();
+  plan.file_length = input_->length_at_open();
   plan.first_values = values_at_[0];
   plan.spacing = spacing;
-  plan.fields_back = fields_back(input_->style);
+  plan.fields_back = column_count_before_values(input_->style());
   plan.layer_bytes = layer_bytes_;
   plan.column_count = size_.column_count;
   plan.row_count = size_.row_count;
@@ -94,7 +92,7 @@ void SkipAheadScan::start_early_loads() {
 
 void SkipAheadScan::detach_read_ahead() {
   if (!read_ahead_) return;
-  input_->read_ahead = nullptr;
+  input_->attach_fill_source(nullptr);
   read_ahead_->stop_reading();
 }
 
@@ -106,7 +104,7 @@ Outcome SkipAheadScan::load_final_arrays() {
     const std::int64_t loaded = early_loads_.loaded(k);
     if (marks_[k] != 0) {
       if (loaded == marks_[k] - 1) continue;  // the helper's load was the right one
-      Outcome read = read_items_at(*input_, slot, layer_bytes_, marks_[k] - 1);
+      Outcome read = input_->read_at(slot, layer_bytes_, marks_[k] - 1);
       if (!read.ok()) return read;
     } else if (loaded != EarlyLoads::kUntouched) {
       std::memset(slot, 0, layer_bytes_);  // a layer the file does not hold is written as zeros

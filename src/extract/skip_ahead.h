@@ -4,21 +4,23 @@
 // The scan reads every header as the plain scan does; pass_values() checks each values record
 // exactly as a read would (the same outcome at the same point) and remembers where its bytes lie
 // instead of copying them. load_final_arrays() then reads each found layer's last values record
-// straight into the layer's slot. Where the disk allows reads on several threads, helper threads
-// read the headers' bytes ahead of the scan (ReadAhead) and load the predicted final arrays while
-// it runs (EarlyLoads); load_final_arrays() checks every prediction and reads or clears what they
-// got wrong, so the outcome never depends on them. The helpers are joined when the object is
+// straight into the layer's slot. Where the input hands out a reader for other threads, helper
+// threads read the headers' bytes ahead of the scan (ReadAhead) and load the predicted final arrays
+// while it runs (EarlyLoads); load_final_arrays() checks every prediction and reads or clears what
+// they got wrong, so the outcome never depends on them. The helpers are joined when the object is
 // destroyed (after the write-out, so that the scan never waits for one to notice the end); the
 // grid and the input file must outlive it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "extract/early_loads.h"
 #include "extract/extraction.h"
 #include "extract/final_grid.h"
+#include "extract/scan_mode.h"
 #include "files/read_ahead.h"
 #include "files/unit.h"
 
@@ -50,7 +52,7 @@ class SkipAheadScan {
     std::int64_t min_pairs = 0;  // pairs in the file for the early loads to start
   };
 
-  static HelperPlan plan_helpers(ScanMode mode, const Unit& input);
+  static HelperPlan plan_helpers(ScanMode mode);
   void start_early_loads();
   void detach_read_ahead();
 
@@ -59,6 +61,7 @@ class SkipAheadScan {
   GridSize size_;
   std::size_t layer_bytes_ = 0;
   HelperPlan helpers_;
+  std::unique_ptr<PositionedReader> reader_;  // the helpers' reader of the input file
   // One more than the file offset of each found layer's last values record; zero for a layer
   // not found yet.
   std::vector<std::int64_t> marks_;

@@ -1,12 +1,19 @@
 // Files by name: the platform seam of the file layer.
 //
-// Every call the file layer makes on the file system goes through this interface, so tests can
-// replace it (to inject faults) and a Windows build can supply its own. Failed calls return the
-// platform's error number; error_text() gives its message text.
+// Every call the file layer makes on the file system goes through Disk, so tests can replace it
+// (to watch calls or inject faults) and each platform supplies its own (posix_disk.cc,
+// windows_disk.cc). Every method is called from the thread that owns the units, one call at a
+// time; only a PositionedReader may be used from several threads at once.
+//
+// A failed call returns the platform's error code. Codes come in two numberings: the C runtime's
+// error number of the basic file calls that create a missing file ("open", "close"), and the
+// system's error code of every other call. On POSIX both are errno; on Windows the second is
+// GetLastError(). error_text() is told which numbering a code belongs to.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -14,6 +21,7 @@ namespace finalcon {
 
 enum class FileKind { kRegular, kDirectory, kOther };
 enum class Access { kReadWrite, kReadOnly, kWriteOnly };
+enum class ErrorCodes { kRuntime, kSystem };
 
 // What a look at a path finds. A path that cannot be looked at counts as missing.
 struct PathInfo {
@@ -40,14 +48,25 @@ struct ConstBytes {
   std::size_t size;
 };
 
+// Reads of one open regular file at explicit offsets, for helper threads that read ahead of the
+// scan. Safe to call from several threads at once, and together with the owning thread's calls
+// on the same file. Valid while the file stays open.
+class PositionedReader {
+ public:
+  virtual ~PositionedReader() = default;
+
+  // Reads up to `size` bytes at `offset`; a value of 0 is the end of the file.
+  virtual DiskResult read_at(void* data, std::size_t size, std::int64_t offset) = 0;
+};
+
 class Disk {
  public:
   virtual ~Disk() = default;
 
   virtual PathInfo query(const std::string& path) = 0;
 
-  // Creates the file empty and closes it again. On failure returns the error number and sets
-  // `failed_call` to "open" or "close".
+  // Creates the file empty and closes it again. On failure returns the runtime error number and
+  // sets `failed_call` to "open" or "close".
   virtual int create_empty(const std::string& path, const char*& failed_call) = 0;
 
   // Opens the file for transfer without truncating it, creating it if it is missing; other
@@ -57,11 +76,13 @@ class Disk {
   // Reads up to `size` bytes at the current position; a value of 0 is the end of the file.
   virtual DiskResult read(Handle handle, void* data, std::size_t size) = 0;
 
-  // Reads up to `size` bytes at `offset` without moving the current position.
+  // Reads up to `size` bytes at `offset` of a regular file. Whether the current position moves
+  // is the platform's: the file layer never relies on it for a file it reads this way.
   virtual DiskResult read_at(Handle handle, void* data, std::size_t size, std::int64_t offset) = 0;
 
-  // True when read_at() may run on several threads at once (for helpers reading ahead).
-  virtual bool reads_in_parallel() const { return false; }
+  // A reader of the open regular file for other threads, or null when this disk hands none out
+  // (then no helper thread reads the file). Disks that watch or fail calls hand out none.
+  virtual std::unique_ptr<PositionedReader> parallel_reader(Handle) { return nullptr; }
 
   // Writes all the runs in order at the current position. A part accepted is followed by an offer
   // of the rest; only a call that moves nothing ends the write short. `value` is the bytes moved,
@@ -74,13 +95,14 @@ class Disk {
   // The file's length in bytes.
   virtual DiskResult length(Handle handle) = 0;
 
-  // Sets the file's length; returns an error number or 0.
+  // Sets the file's length; returns an error code or 0.
   virtual int truncate(Handle handle, std::int64_t length) = 0;
 
-  // Returns an error number or 0.
+  // Returns an error code or 0.
   virtual int close(Handle handle) = 0;
 
-  virtual std::string error_text(int error) = 0;
+  // The platform's message text for `error`, without a final full stop or line end.
+  virtual std::string error_text(int error, ErrorCodes codes) = 0;
 };
 
 // The file system of this process.

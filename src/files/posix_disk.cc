@@ -26,6 +26,26 @@ bool same_as_null_device(const struct stat& st) {
          st.st_rdev == null_st.st_rdev;
 }
 
+DiskResult positioned_read(int fd, void* data, std::size_t size, std::int64_t offset) {
+  for (;;) {
+    ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
+    if (n >= 0) return {n, 0};
+    if (errno != EINTR) return {0, errno};
+  }
+}
+
+// pread() keeps no state in the process: it may run on any number of threads at once.
+class PosixReader final : public PositionedReader {
+ public:
+  explicit PosixReader(int fd) : fd_(fd) {}
+  DiskResult read_at(void* data, std::size_t size, std::int64_t offset) override {
+    return positioned_read(fd_, data, size, offset);
+  }
+
+ private:
+  const int fd_;
+};
+
 class PosixDisk final : public Disk {
  public:
   PathInfo query(const std::string& path) override {
@@ -85,15 +105,12 @@ class PosixDisk final : public Disk {
   }
 
   DiskResult read_at(Handle handle, void* data, std::size_t size, std::int64_t offset) override {
-    for (;;) {
-      ssize_t n = ::pread(static_cast<int>(handle), data, size, static_cast<off_t>(offset));
-      if (n >= 0) return {n, 0};
-      if (errno != EINTR) return {0, errno};
-    }
+    return positioned_read(static_cast<int>(handle), data, size, offset);
   }
 
-  // pread() keeps no state in the process: it may run on any number of threads.
-  bool reads_in_parallel() const override { return true; }
+  std::unique_ptr<PositionedReader> parallel_reader(Handle handle) override {
+    return std::make_unique<PosixReader>(static_cast<int>(handle));
+  }
 
   DiskResult write(Handle handle, std::span<const ConstBytes> runs) override {
     std::vector<iovec> iov;
@@ -139,7 +156,8 @@ class PosixDisk final : public Disk {
 
   int close(Handle handle) override { return ::close(static_cast<int>(handle)) == 0 ? 0 : errno; }
 
-  std::string error_text(int error) override { return strerror(error); }
+  // The C runtime's numbers and the system's are the same on POSIX.
+  std::string error_text(int error, ErrorCodes) override { return strerror(error); }
 };
 
 }  // namespace

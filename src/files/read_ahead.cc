@@ -6,6 +6,8 @@
 #include <new>
 #include <system_error>
 
+#include "report/invariant.h"
+
 namespace finalcon {
 namespace {
 
@@ -25,9 +27,8 @@ std::int64_t index_of(std::int64_t state) { return state >> kCountBits; }
 
 }  // namespace
 
-ReadAhead::ReadAhead(Disk& disk, Handle handle, std::int64_t file_length, const ReadAheadPlan& plan)
-    : disk_(disk),
-      handle_(handle),
+ReadAhead::ReadAhead(PositionedReader& reader, std::int64_t file_length, const ReadAheadPlan& plan)
+    : reader_(reader),
       file_length_(file_length),
       plan_(plan),
       window_bytes_(plan.window_bytes < kReadAheadMostWindowBytes ? plan.window_bytes
@@ -50,6 +51,8 @@ unsigned char* ReadAhead::window_bytes(std::int64_t j) {
 }
 
 bool ReadAhead::take(std::int64_t offset, void* data, DiskResult& got) {
+  FINALCON_INVARIANT(offset >= last_taken_);
+  last_taken_ = offset;
   if (first_ < 0) {
     first_ = offset;
     return false;
@@ -131,7 +134,7 @@ void ReadAhead::read_window(std::int64_t j) {
       !state.compare_exchange_strong(seen, kBeingRead)) {
     return;
   }
-  DiskResult got = disk_.read_at(handle_, window_bytes(j), window_bytes_, base_ + j * spacing_);
+  DiskResult got = reader_.read_at(window_bytes(j), window_bytes_, base_ + j * spacing_);
   if (got.error != 0) {
     state.store(kEmpty);
     return;

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/buffered_file.h"
 #include "files/disk.h"
 
 namespace finalcon {
@@ -40,18 +41,17 @@ struct ReadAheadPlan {
   std::int64_t windows_per_helper = 1;
 };
 
-class ReadAhead {
+class ReadAhead final : public FillSource {
  public:
-  // Reads windows of the open file `handle`, of `file_length` bytes, as `plan` says. The disk's
-  // read_at() must allow calls from several threads at once.
-  ReadAhead(Disk& disk, Handle handle, std::int64_t file_length, const ReadAheadPlan& plan);
-  ~ReadAhead();
+  // Reads windows of the open file that `reader` reads, of `file_length` bytes, as `plan` says.
+  ReadAhead(PositionedReader& reader, std::int64_t file_length, const ReadAheadPlan& plan);
+  ~ReadAhead() override;
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
   // The short fill at `offset` into `data` (window_bytes of room): true with `got` as the read
   // would give it when a helper has read that window, false when the caller must read it.
-  bool take(std::int64_t offset, void* data, DiskResult& got);
+  bool take(std::int64_t offset, void* data, DiskResult& got) override;
 
   // Asks the helpers to stop without waiting for them: they end after the read at hand, and the
   // destructor joins them. take() serves no window afterwards.
@@ -68,12 +68,12 @@ class ReadAhead {
   std::atomic_ref<std::int64_t> state_of(std::int64_t j);
   unsigned char* window_bytes(std::int64_t j);
 
-  Disk& disk_;
-  const Handle handle_;
+  PositionedReader& reader_;
   const std::int64_t file_length_;
   const ReadAheadPlan plan_;
   const std::size_t window_bytes_;
   const std::size_t window_stride_;  // window_bytes_ rounded up to whole cache lines
+  std::int64_t last_taken_ = -1;     // offset of the last fill asked for
   std::int64_t first_ = -1;          // offset of the first short fill
   std::int64_t base_ = -1;           // offset of the second: window j lies at base_ + j * spacing_
   std::int64_t spacing_ = 0;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "report/failure.h"
 #include "support/fake_streams.h"
 
 namespace finalcon {

@@ -3,7 +3,7 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 
-#include "console/failure.h"
+#include "report/failure.h"
 #include "support/fake_streams.h"
 
 namespace finalcon {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
+#include "report/failure.h"
 
 namespace finalcon {
 namespace {

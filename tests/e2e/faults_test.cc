@@ -260,10 +260,13 @@ TEST(Faults, DevicesInTheRecordFramedStyle) {
   EXPECT_EQ(as_output.error,
             "An unformatted I/O statement cannot be executed for a terminal device (unit=11).\r\n" +
                 traceback(95));
+  write_file(dir.file("out.ucn"), "old restart file");
   ProgramResult as_input = run_program(dialogue(dir, "/dev/zero", 1, "out.ucn", "3 2 2"));
-  EXPECT_EQ(as_input.exit_status, 0);
-  EXPECT_EQ(as_input.error, "");
-  EXPECT_EQ(read_file(dir.file("out.ucn")), zero_write_out(2));
+  EXPECT_EQ(as_input.exit_status, 8);
+  EXPECT_EQ(as_input.error,
+            "An unformatted I/O statement cannot be executed for a terminal device (unit=10).\r\n" +
+                traceback(76));
+  EXPECT_EQ(read_file(dir.file("out.ucn")), "old restart file");
   ProgramResult to_null = run_program(dialogue(dir, "in.ucn", 1, "/dev/null", "3 2 1"));
   EXPECT_EQ(to_null.exit_status, 0);
   EXPECT_EQ(to_null.error, "");
@@ -298,15 +301,30 @@ std::optional<std::string> not_run(const ProgramResult& r) {
   return std::nullopt;
 }
 
-TEST(Faults, UnreadableInputIsAnEmptyScanForAnUnprivilegedUser) {
-  TempDir dir;
-  write_file(dir.file("in.ucn"), pair(1, layer_header(1), 1));
-  chmod(dir.file("in.ucn").c_str(), 0000);
-  ProgramResult r = run_unprivileged(dir, dialogue(dir, "in.ucn", 1, "out.ucn", "3 2 2"));
-  if (auto why = not_run(r)) GTEST_SKIP() << *why;
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.error, "");
-  EXPECT_EQ(read_file(dir.file("out.ucn")), zero_write_out(2));
+// An input the user may not read ends the run at the first header read; the existing restart
+// file keeps every byte. A file without any permission cannot even be opened; a file the user
+// may write but not read opens for writing only and fails the read's permission check.
+TEST(Faults, UnreadableInputEndsTheRunAndKeepsTheOldOutput) {
+  struct Case {
+    mode_t mode;
+    std::string report;
+  };
+  const Case cases[] = {
+      {0000, "Permission denied (CreateFile, errno=13, unit=10).\r\n" + traceback(76)},
+      {0222, "Permission denied (unit=10).\r\n" + traceback(76)},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir.file("in.ucn"), pair(1, layer_header(1), 1));
+    chmod(dir.file("in.ucn").c_str(), c.mode);
+    write_file(dir.file("out.ucn"), "old restart file");
+    chmod(dir.file("out.ucn").c_str(), 0666);
+    ProgramResult r = run_unprivileged(dir, dialogue(dir, "in.ucn", 1, "out.ucn", "3 2 2"));
+    if (auto why = not_run(r)) GTEST_SKIP() << *why;
+    EXPECT_EQ(r.exit_status, 12) << c.mode;
+    EXPECT_EQ(r.error, c.report) << c.mode;
+    EXPECT_EQ(read_file(dir.file("out.ucn")), "old restart file") << c.mode;
+  }
 }
 
 TEST(Faults, OutputThatTheUnprivilegedUserMayNotWrite) {

@@ -93,16 +93,18 @@ TEST(Run, SameFileForInputAndOutput) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"same.ucn"});
 }
 
-TEST(Run, DirectoryAsInputIsAnEmptyScanAsOutputAnErrorAtTheFirstWrite) {
+// A directory is refused at the unit's first transfer: for the input the first header read, for
+// the output the first write. An existing output file keeps every byte.
+TEST(Run, DirectoryAsEitherUnitIsAnErrorAtItsFirstTransfer) {
   TempDir dir;
   mkdir(dir.file("d").c_str(), 0755);
   write_file(dir.file("in.ucn"), pair(1, layer_header(1), 1));
+  write_file(dir.file("out.ucn"), "the restart file of an earlier run");
   ProgramResult as_input = run_with(dir, "d", 1, "out.ucn", "3 2 1");
-  EXPECT_EQ(as_input.exit_status, 0);
-  EXPECT_EQ(as_input.error, "");
-  // No header was read: the write-out carries zero fields and zero values.
-  EXPECT_EQ(read_file(dir.file("out.ucn")),
-            framed(header_payload(zero_header(1))) + framed(std::string(24, '\0')));
+  EXPECT_EQ(as_input.exit_status, 8);
+  EXPECT_EQ(as_input.error,
+            "An I/O statement cannot be executed for a directory (unit=10).\r\n" + traceback(76));
+  EXPECT_EQ(read_file(dir.file("out.ucn")), "the restart file of an earlier run");
   ProgramResult as_output = run_with(dir, "in.ucn", 1, "d", "3 2 1");
   EXPECT_EQ(as_output.exit_status, 8);
   EXPECT_EQ(as_output.error,

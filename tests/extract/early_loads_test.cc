@@ -43,8 +43,8 @@ TEST(EarlyLoads, EachLayersLastPredictedPairLandsInItsSlot) {
     FinalGrid grid;
     ASSERT_TRUE(grid.reserve(kColumns * kRows, kLayers));
     EarlyLoadPlan plan;
-    plan.disk = &disk;
-    plan.handle = handle;
+    const std::unique_ptr<PositionedReader> reader = disk.parallel_reader(handle);
+    plan.reader = reader.get();
     plan.file_length = static_cast<std::int64_t>(bytes.size());
     plan.first_values = first_values;
     plan.spacing = pair_bytes;

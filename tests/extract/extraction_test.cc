@@ -7,8 +7,11 @@
 
 #include <random>
 
-#include "console/failure.h"
+#include "console/name_field.h"
 #include "extract/final_grid.h"
+#include "report/failure.h"
+#include "report/statements.h"
+#include "report/units.h"
 #include "support/extraction_run.h"
 #include "support/fake_streams.h"
 #include "support/records.h"
@@ -227,16 +230,11 @@ TEST(Extraction, SameFileForInputAndOutputHoldsTheWriteOutOnly) {
       input += pair(1, header(layer, time, 50, 50), seed_of(layer, time));
   }
   write_file(dir.file("same.ucn"), input);
-  FakeStreams streams;
-  Console console(streams);
-  ConsoleOutput out(console);
-  Unit in_unit(process_disk(), unit::kInputFile), out_unit(process_disk(), unit::kOutputFile);
-  open_unit(in_unit, make_name_field(dir.file("same.ucn")), Style::kRecordFramed, 50);
-  open_unit(out_unit, make_name_field(dir.file("same.ucn")), Style::kRecordFramed, 57);
-  EXPECT_EQ(run_extraction(in_unit, out_unit, {50, 50, 2}, out), ExtractionEnd::kWritten);
-  const EndingReport ignore = [](const std::string&, Severity) {};
-  finish_unit(in_unit, ignore);
-  finish_unit(out_unit, ignore);
+  const ExtractionRun run =
+      run_extraction_on(process_disk(), dir.file("same.ucn"), dir.file("same.ucn"),
+                        Style::kRecordFramed, {50, 50, 2});
+  EXPECT_EQ(run.end, "written");
+  EXPECT_TRUE(run.finishing.empty());
   HeaderFields h1 = header(1, 3, 50, 50), h2 = header(2, 3, 50, 50);
   EXPECT_EQ(read_file(dir.file("same.ucn")),
             pair(1, h1, seed_of(1, 3)) + pair(1, h2, seed_of(2, 3)));

@@ -6,9 +6,12 @@
 
 #include <map>
 
-#include "console/failure.h"
+#include "console/name_field.h"
 #include "extract/extraction.h"
-#include "files/record_layout.h"
+#include "files/layer_records.h"
+#include "report/failure.h"
+#include "report/statements.h"
+#include "report/units.h"
 #include "support/extraction_run.h"
 #include "support/forwarding_disk.h"
 #include "support/records.h"
@@ -128,12 +131,12 @@ TEST(PlatformFailure, EachFailedCallGivesItsLineWhereTheRunMeetsIt) {
        {6, 1, 2},
        eio + " (close, errno=5, unit=11). @57",
        {}},
-      {"the first header read: the scan just ends",
+      {"the first header read",
        {{"read", {1, 1, EIO}}},
        small,
        old,
        {6, 1, 2},
-       "written",
+       eio + " (ReadFile, errno=5, unit=10). @76",
        {}},
       {"a values read",
        {{"read", {2, 2, EIO}}},
@@ -142,12 +145,12 @@ TEST(PlatformFailure, EachFailedCallGivesItsLineWhereTheRunMeetsIt) {
        {3000, 1, 1},
        eio + " (ReadFile, errno=5, unit=10). @88",
        {}},
-      {"every attempt to open the input for transfer: the scan just ends",
+      {"every attempt to open the input for transfer",
        {{"open", {1, 3, EACCES}}},
        small,
        old,
        {6, 1, 2},
-       "written",
+       "Permission denied (CreateFile, errno=13, unit=10). @76",
        {}},
       {"every attempt to open the output for transfer",
        {{"open", {2, 4, EACCES}}},

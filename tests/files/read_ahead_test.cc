@@ -36,7 +36,18 @@ class WatchedDisk final : public ForwardingDisk {
     }
     return got;
   }
-  bool reads_in_parallel() const override { return true; }
+  // Helpers read through this disk's read_at(), so that the test sees their offsets.
+  std::unique_ptr<PositionedReader> parallel_reader(Handle h) override {
+    struct Reader final : PositionedReader {
+      Reader(WatchedDisk& disk, Handle handle) : disk(disk), handle(handle) {}
+      DiskResult read_at(void* data, std::size_t size, std::int64_t offset) override {
+        return disk.read_at(handle, data, size, offset);
+      }
+      WatchedDisk& disk;
+      const Handle handle;
+    };
+    return std::make_unique<Reader>(*this, h);
+  }
 
   bool helper_read(std::int64_t offset) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -68,11 +79,13 @@ struct OpenFile {
   explicit OpenFile(Disk& disk, const std::string& bytes) : disk(disk) {
     write_file(dir.file("in.ucn"), bytes);
     handle = static_cast<Handle>(disk.open(dir.file("in.ucn"), Access::kReadOnly).value);
+    reader = disk.parallel_reader(handle);
   }
   ~OpenFile() { disk.close(handle); }
   Disk& disk;
   TempDir dir;
   Handle handle = kNoHandle;
+  std::unique_ptr<PositionedReader> reader;
 };
 
 std::string pattern(std::size_t size) {
@@ -88,7 +101,7 @@ TEST(ReadAhead, WindowsHoldWhatAReadGivesUpToTheShortLastOne) {
   WatchedDisk disk;
   const std::string bytes = pattern(200 * kSpacing + 30);  // the last window holds 30 bytes
   OpenFile file(disk, bytes);
-  ReadAhead ahead(disk, file.handle, static_cast<std::int64_t>(bytes.size()), {kWindow, 2, 0, 1});
+  ReadAhead ahead(*file.reader, static_cast<std::int64_t>(bytes.size()), {kWindow, 2, 0, 1});
   unsigned char window[kWindow];
   DiskResult got;
   EXPECT_FALSE(ahead.take(5, window, got));  // the first two fills give the spacing
@@ -111,7 +124,7 @@ TEST(ReadAhead, FailedHelperReadsAndFillsOffTheSpacingAreLeftToTheScan) {
   const std::string bytes = pattern(50 * kSpacing);
   disk.failing_offset = 10 * kSpacing;
   OpenFile file(disk, bytes);
-  ReadAhead ahead(disk, file.handle, static_cast<std::int64_t>(bytes.size()), {kWindow, 3, 0, 1});
+  ReadAhead ahead(*file.reader, static_cast<std::int64_t>(bytes.size()), {kWindow, 3, 0, 1});
   unsigned char window[kWindow];
   DiskResult got;
   ASSERT_FALSE(ahead.take(0, window, got));
@@ -133,7 +146,7 @@ TEST(ReadAhead, HelpersARingAheadWaitUntilTheScanHasTakenItsWindows) {
   const std::int64_t windows = 2 * kRing + 500;
   const std::string bytes = pattern(static_cast<std::size_t>((windows + 2) * kSpacing));
   OpenFile file(disk, bytes);
-  ReadAhead ahead(disk, file.handle, static_cast<std::int64_t>(bytes.size()), {kWindow, 3, 0, 1});
+  ReadAhead ahead(*file.reader, static_cast<std::int64_t>(bytes.size()), {kWindow, 3, 0, 1});
   unsigned char window[kWindow];
   DiskResult got;
   ASSERT_FALSE(ahead.take(0, window, got));
@@ -162,7 +175,7 @@ TEST(ReadAhead, NoHelpersWhenTooFewWindowsLieAhead) {
   WatchedDisk disk;
   const std::string bytes = pattern(20 * kSpacing);
   OpenFile file(disk, bytes);
-  ReadAhead ahead(disk, file.handle, static_cast<std::int64_t>(bytes.size()), {kWindow, 2, 100, 1});
+  ReadAhead ahead(*file.reader, static_cast<std::int64_t>(bytes.size()), {kWindow, 2, 100, 1});
   unsigned char window[kWindow];
   DiskResult got;
   ahead.take(0, window, got);

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "files/record_layout.h"
+#include "console/name_field.h"
+#include "files/file_policy.h"
+#include "files/layer_records.h"
+#include "report/statements.h"
+#include "report/units.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
 
@@ -26,10 +30,10 @@ struct FileFixture : ::testing::Test {
 
   void open_input(const std::string& bytes, Style style) {
     write_file(dir.file("in.ucn"), bytes);
-    open_unit(input, make_name_field(dir.file("in.ucn")), style, 50);
+    input.open(make_name_field(dir.file("in.ucn")), style, 50);
   }
   void open_output(Style style, const std::string& name = "out.ucn") {
-    open_unit(output, make_name_field(dir.file(name)), style, 57);
+    output.open(make_name_field(dir.file(name)), style, 57);
   }
 };
 
@@ -48,13 +52,13 @@ TEST_F(FileFixture, TwoLayersOfA3By2GridTake168BytesFramedAnd136Raw) {
   for (Style style : {Style::kRecordFramed, Style::kRaw}) {
     Unit out{process_disk(), unit::kOutputFile};
     const std::string name = style == Style::kRaw ? "raw.ucn" : "framed.ucn";
-    open_unit(out, make_name_field(dir.file(name)), style, 57);
+    out.open(make_name_field(dir.file(name)), style, 57);
     ConcentrationValue values[6] = {1, 2, 3, 4, 5, 6};
     for (std::int32_t layer : {1, 2}) {
       ASSERT_TRUE(write_layer_header(out, sample_header(layer)).ok());
       ASSERT_TRUE(write_layer_values(out, values, 6).ok());
     }
-    finish_unit(out, kNoReport);
+    out.finish(kNoReport);
     std::string bytes = read_file(dir.file(name));
     ASSERT_EQ(bytes.size(), style == Style::kRaw ? 136u : 168u);
     const std::size_t header_at = style == Style::kRaw ? 0 : 4;
@@ -71,9 +75,9 @@ TEST_F(FileFixture, RecordWithNoItemsIsEightBytesFramedAndNothingRaw) {
   for (Style style : {Style::kRecordFramed, Style::kRaw}) {
     Unit out{process_disk(), unit::kOutputFile};
     const std::string name = style == Style::kRaw ? "raw.ucn" : "framed.ucn";
-    open_unit(out, make_name_field(dir.file(name)), style, 57);
+    out.open(make_name_field(dir.file(name)), style, 57);
     ASSERT_TRUE(write_layer_values(out, nullptr, 0).ok());
-    finish_unit(out, kNoReport);
+    out.finish(kNoReport);
     EXPECT_EQ(read_file(dir.file(name)), style == Style::kRaw ? "" : std::string(8, '\0'));
   }
 }
@@ -86,7 +90,7 @@ TEST_F(FileFixture, LargeFramedRecordIsExactlyLengthPayloadLength) {
   ASSERT_TRUE(write_layer_header(output, sample_header(1)).ok());
   ASSERT_TRUE(write_layer_values(output, values.data(), values.size()).ok());
   ASSERT_TRUE(write_layer_header(output, sample_header(2)).ok());
-  finish_unit(output, kNoReport);
+  output.finish(kNoReport);
   std::string bytes = read_file(dir.file("out.ucn"));
   ASSERT_EQ(bytes.size(), 52u + 20008u + 52u);
   EXPECT_EQ(bytes.substr(52, 4), int32_bytes(20000));
@@ -126,7 +130,7 @@ TEST_F(FileFixture, FramedReadStatuses) {
   for (const ReadCase& c : cases) {
     Unit in{process_disk(), unit::kInputFile};
     write_file(dir.file("in.ucn"), c.bytes);
-    open_unit(in, make_name_field(dir.file("in.ucn")), Style::kRecordFramed, 50);
+    in.open(make_name_field(dir.file("in.ucn")), Style::kRecordFramed, 50);
     LayerHeader got;
     EXPECT_EQ(read_layer_header(in, got).status, c.header_status) << c.name;
     if (c.values_status != 99) {
@@ -149,7 +153,7 @@ TEST_F(FileFixture, FramedReadStatuses) {
         EXPECT_EQ(read_layer_header(in, got).status, -1) << c.name;
       }
     }
-    finish_unit(in, kNoReport);
+    in.finish(kNoReport);
     EXPECT_EQ(read_file(dir.file("in.ucn")), c.bytes) << c.name << ": the input file changed";
   }
 }
@@ -158,13 +162,13 @@ TEST_F(FileFixture, StrayBytesAfterTheLastRecordEndTheFile) {
   for (std::size_t stray = 1; stray <= 3; ++stray) {
     Unit in{process_disk(), unit::kInputFile};
     write_file(dir.file("in.ucn"), pair(1, HeaderFields{}, 1) + std::string(stray, 'x'));
-    open_unit(in, make_name_field(dir.file("in.ucn")), Style::kRecordFramed, 50);
+    in.open(make_name_field(dir.file("in.ucn")), Style::kRecordFramed, 50);
     LayerHeader h;
     ConcentrationValue slot[6];
     ASSERT_TRUE(read_layer_header(in, h).ok());
     ASSERT_TRUE(read_layer_values(in, slot, 6).ok());
     EXPECT_EQ(read_layer_header(in, h).status, -1) << stray;
-    finish_unit(in, kNoReport);
+    in.finish(kNoReport);
   }
 }
 
@@ -186,7 +190,7 @@ TEST_F(FileFixture, ShortHeaderFillsTheCompletedFieldsOnly) {
     EXPECT_EQ(h.column_count, 5);
     EXPECT_EQ(h.row_count, 6);
     EXPECT_EQ(h.layer_index, -4) << payload;
-    finish_unit(input, kNoReport);
+    input.finish(kNoReport);
   }
 }
 
@@ -198,7 +202,7 @@ TEST_F(FileFixture, TruncatedRawHeaderKeepsAPartlyReachedFieldUnchanged) {
   EXPECT_EQ(read_layer_header(input, h).status, -1);
   EXPECT_EQ(h.column_count, 3);  // complete
   EXPECT_EQ(h.row_count, 88);    // 2 of its 4 bytes arrived
-  finish_unit(input, kNoReport);
+  input.finish(kNoReport);
 }
 
 TEST_F(FileFixture, RawReadStatuses) {
@@ -213,7 +217,7 @@ TEST_F(FileFixture, RawReadStatuses) {
   for (const ReadCase& c : cases) {
     Unit in{process_disk(), unit::kInputFile};
     write_file(dir.file("in.ucn"), c.bytes);
-    open_unit(in, make_name_field(dir.file("in.ucn")), Style::kRaw, 50);
+    in.open(make_name_field(dir.file("in.ucn")), Style::kRaw, 50);
     LayerHeader h;
     EXPECT_EQ(read_layer_header(in, h).status, c.header_status) << c.name;
     if (c.values_status != 99) {
@@ -223,7 +227,7 @@ TEST_F(FileFixture, RawReadStatuses) {
         EXPECT_EQ(read_layer_header(in, h).status, -1) << c.name;
       }
     }
-    finish_unit(in, kNoReport);
+    in.finish(kNoReport);
   }
 }
 
@@ -232,7 +236,7 @@ TEST_F(FileFixture, RawReadOfNoItemsAtTheEndOfTheFileIsEndOfFile) {
   LayerHeader h;
   ASSERT_TRUE(read_layer_header(input, h).ok());
   EXPECT_EQ(read_layer_values(input, nullptr, 0).status, -1);
-  finish_unit(input, kNoReport);
+  input.finish(kNoReport);
 }
 
 TEST_F(FileFixture, LongRestIsPassedByMovingThePositionEvenPastTheEnd) {
@@ -248,14 +252,14 @@ TEST_F(FileFixture, LongRestIsPassedByMovingThePositionEvenPastTheEnd) {
   EXPECT_TRUE(read_layer_values(input, slot, 6).ok());
   EXPECT_EQ(slot[5], 10u);
   EXPECT_EQ(read_layer_header(input, header).status, -1);
-  finish_unit(input, kNoReport);
+  input.finish(kNoReport);
 }
 
 TEST_F(FileFixture, KindAndPermissionFailures) {
   // A directory as either unit.
   mkdir(dir.file("d").c_str(), 0755);
   Unit in{process_disk(), unit::kInputFile};
-  open_unit(in, make_name_field(dir.file("d")), Style::kRaw, 50);
+  in.open(make_name_field(dir.file("d")), Style::kRaw, 50);
   LayerHeader h;
   Outcome dir_read = read_layer_header(in, h);
   EXPECT_EQ(dir_read.status, 72);
@@ -267,19 +271,19 @@ TEST_F(FileFixture, KindAndPermissionFailures) {
 
   // The null device: no record-framed reading, but writing is allowed.
   Unit null_in{process_disk(), unit::kInputFile};
-  open_unit(null_in, make_name_field("/dev/null"), Style::kRecordFramed, 50);
+  null_in.open(make_name_field("/dev/null"), Style::kRecordFramed, 50);
   Outcome device_read = read_layer_header(null_in, h);
   EXPECT_EQ(device_read.status, 62);
   EXPECT_EQ(device_read.message,
             "An unformatted I/O statement cannot be executed for a terminal device (unit=10).");
   Unit null_out{process_disk(), unit::kOutputFile};
-  open_unit(null_out, make_name_field("/dev/null"), Style::kRecordFramed, 57);
+  null_out.open(make_name_field("/dev/null"), Style::kRecordFramed, 57);
   EXPECT_TRUE(write_layer_header(null_out, h).ok());
-  finish_unit(null_out, kNoReport);
+  null_out.finish(kNoReport);
   Unit raw_null{process_disk(), unit::kInputFile};
-  open_unit(raw_null, make_name_field("/dev/null"), Style::kRaw, 50);
+  raw_null.open(make_name_field("/dev/null"), Style::kRaw, 50);
   EXPECT_EQ(read_layer_header(raw_null, h).status, -1);
-  finish_unit(raw_null, kNoReport);
+  raw_null.finish(kNoReport);
 }
 
 TEST_F(FileFixture, ReadOnlyOutputIsRefusedAtTheFirstWriteAndKeepsItsContent) {
@@ -290,7 +294,7 @@ TEST_F(FileFixture, ReadOnlyOutputIsRefusedAtTheFirstWriteAndKeepsItsContent) {
   EXPECT_EQ(refused.status, 22);
   EXPECT_EQ(refused.message, "Permission denied (unit=11).");
   EXPECT_EQ(refused.severity, Severity::kSevere);
-  finish_unit(output, kNoReport);
+  output.finish(kNoReport);
   EXPECT_EQ(read_file(dir.file("out.ucn")), "old content");
 }
 
@@ -298,31 +302,31 @@ TEST_F(FileFixture, ExistingOutputIsCutBackToWhatThisRunWrote) {
   for (std::size_t old_size : {10u, 5000u, 100000u}) {
     Unit out{process_disk(), unit::kOutputFile};
     write_file(dir.file("out.ucn"), std::string(old_size, 'o'));
-    open_unit(out, make_name_field(dir.file("out.ucn")), Style::kRaw, 57);
+    out.open(make_name_field(dir.file("out.ucn")), Style::kRaw, 57);
     EXPECT_EQ(read_file(dir.file("out.ucn")).size(), old_size);  // the open leaves it untouched
     ASSERT_TRUE(write_layer_header(out, sample_header(1)).ok());
-    finish_unit(out, kNoReport);
+    out.finish(kNoReport);
     EXPECT_EQ(read_file(dir.file("out.ucn")).size(), 44u) << old_size;
   }
 }
 
 TEST_F(FileFixture, FullDeviceReportsWhileFinishingAndTheFinishingGoesOn) {
   Unit out{process_disk(), unit::kOutputFile};
-  open_unit(out, make_name_field("/dev/full"), Style::kRaw, 57);
+  out.open(make_name_field("/dev/full"), Style::kRaw, 57);
   ASSERT_TRUE(write_layer_header(out, sample_header(1)).ok());  // still in the buffer
   std::vector<std::string> reports;
-  finish_unit(out, [&](const std::string& message, Severity) { reports.push_back(message); });
+  out.finish([&](const std::string& message, Severity) { reports.push_back(message); });
   EXPECT_EQ(reports,
             std::vector<std::string>{"No space left on device (WriteFile, errno=28, unit=11)."});
-  EXPECT_EQ(out.state, UnitState::kClosed);
+  out.finish(kNoReport);  // closed: a second finish has nothing to do
 }
 
 TEST_F(FileFixture, MissingFileIsCreatedEmptyAtTheOpen) {
-  open_unit(input, make_name_field(dir.file("new.ucn")), Style::kRecordFramed, 50);
+  input.open(make_name_field(dir.file("new.ucn")), Style::kRecordFramed, 50);
   EXPECT_EQ(read_file(dir.file("new.ucn")), "");
   LayerHeader h;
   EXPECT_EQ(read_layer_header(input, h).status, -1);
-  finish_unit(input, kNoReport);
+  input.finish(kNoReport);
 }
 
 TEST(NameField, PathRules) {

@@ -1,5 +1,9 @@
 #include "support/extraction_run.h"
 
+#include "app/driver.h"
+#include "console/name_field.h"
+#include "report/statements.h"
+#include "report/units.h"
 #include "support/fake_streams.h"
 
 namespace finalcon::testing {
@@ -14,9 +18,9 @@ ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
   Unit out_unit(disk, unit::kOutputFile);
   ExtractionRun r;
   try {
-    open_unit(in_unit, make_name_field(input_path), style, statement::kOpenInput);
-    open_unit(out_unit, make_name_field(output_path), style, statement::kOpenOutput);
-    switch (run_extraction(in_unit, out_unit, grid, out, mode)) {
+    in_unit.open(make_name_field(input_path), style, statement::kOpenInput);
+    out_unit.open(make_name_field(output_path), style, statement::kOpenOutput);
+    switch (extract_final_grid(out, in_unit, out_unit, grid, mode)) {
       case ExtractionEnd::kWritten:
         r.end = "written";
         break;
@@ -36,8 +40,8 @@ ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
   const EndingReport report = [&](const std::string& message, Severity) {
     r.finishing.push_back(message);
   };
-  finish_unit(in_unit, report);
-  finish_unit(out_unit, report);
+  in_unit.finish(report);
+  out_unit.finish(report);
   r.console = streams.output();
   return r;
 }

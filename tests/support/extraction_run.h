@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "console/failure.h"
 #include "extract/extraction.h"
 #include "files/disk.h"
 #include "files/unit.h"
+#include "report/failure.h"
 
 namespace finalcon::testing {
 

@@ -1,5 +1,6 @@
 // The process's file system behind the disk seam, for tests that watch or change a few of its
-// calls: every call goes to the real disk unless a subclass overrides it.
+// calls: every call goes to the real disk unless a subclass overrides it. It hands out no reader
+// for other threads, so that no helper reads around the calls it watches.
 #pragma once
 
 #include "files/disk.h"
@@ -28,7 +29,9 @@ class ForwardingDisk : public Disk {
   DiskResult length(Handle h) override { return real_.length(h); }
   int truncate(Handle h, std::int64_t length) override { return real_.truncate(h, length); }
   int close(Handle h) override { return real_.close(h); }
-  std::string error_text(int error) override { return real_.error_text(error); }
+  std::string error_text(int error, ErrorCodes codes) override {
+    return real_.error_text(error, codes);
+  }
 
  protected:
   Disk& real_ = process_disk();

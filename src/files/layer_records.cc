@@ -1,4 +1,4 @@
-#include "files/record_layout.h"
+#include "files/layer_records.h"
 
 namespace finalcon {
 namespace {
@@ -15,28 +15,28 @@ ConstBytes item(const T& field) {
 
 }  // namespace
 
+// The header's fields are items of their own, so that a read that fails part way changes only
+// the fields it completed.
 Outcome read_layer_header(Unit& unit, LayerHeader& h) {
   const Bytes items[] = {item(h.header_int1), item(h.header_int2),  item(h.header_int3),
                          item(h.header_real), item(h.header_label), item(h.column_count),
                          item(h.row_count),   item(h.layer_index)};
-  return read_record(unit, items);
+  return unit.read(items);
 }
 
 Outcome read_layer_values(Unit& unit, ConcentrationValue* values, std::size_t count) {
   const Bytes items[] = {{values, count * kValueBytes}};
-  return read_record(unit, items);
+  return unit.read(items);
 }
 
 Outcome write_layer_header(Unit& unit, const LayerHeader& h) {
-  const ConstBytes items[] = {item(h.header_int1), item(h.header_int2),  item(h.header_int3),
-                              item(h.header_real), item(h.header_label), item(h.column_count),
-                              item(h.row_count),   item(h.layer_index)};
-  return write_record(unit, items);
+  const ConstBytes items[] = {{&h, sizeof h}};
+  return unit.write(items);
 }
 
 Outcome write_layer_values(Unit& unit, const ConcentrationValue* values, std::size_t count) {
   const ConstBytes items[] = {{values, count * kValueBytes}};
-  return write_record(unit, items);
+  return unit.write(items);
 }
 
 }  // namespace finalcon

@@ -4,6 +4,7 @@
 // the run (app/run.h), which reports it once and ends the run; nothing continues after it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,42 +13,16 @@ namespace finalcon {
 // The weight of a failure; its number is the exit status it gives.
 enum class Severity { kWarning = 4, kError = 8, kSevere = 12 };
 
-// Statement numbers of the operations that can end the run with a failure report. The report's
-// traceback line names the one whose operation failed.
-namespace statement {
-inline constexpr int kBanner = 19;
-inline constexpr int kInputNamePrompt = 24;
-inline constexpr int kReadInputName = 27;
-inline constexpr int kStylePrompt = 30;
-inline constexpr int kReadStyle = 34;
-inline constexpr int kInvalidStyle = 36;
-inline constexpr int kOpenInput = 50;
-inline constexpr int kOutputNamePrompt = 52;
-inline constexpr int kReadOutputName = 55;
-inline constexpr int kOpenOutput = 57;
-inline constexpr int kGridSizePrompt = 60;
-inline constexpr int kReadGridSize = 62;
-inline constexpr int kMemoryShortage = 68;
-inline constexpr int kInconsistency = 80;
-inline constexpr int kReadLayerValues = 88;
-inline constexpr int kWriteLayerHeader = 95;
-inline constexpr int kWriteLayerValues = 96;
-}  // namespace statement
-
-// Unit numbers that name the streams and files in messages.
-namespace unit {
-inline constexpr int kConsoleInput = 5;
-inline constexpr int kConsoleOutput = 6;
-inline constexpr int kInputFile = 10;
-inline constexpr int kOutputFile = 11;
-}  // namespace unit
-
 struct Failure {
   std::string message;  // the message line, already in its printed form
   Severity severity = Severity::kSevere;
   int statement = 0;                     // statement number for the traceback line
   std::vector<std::string> extra_lines;  // lines that show the input line at fault
 };
+
+// Receives the message line and severity of a failure met while the run is ending (finishing the
+// files), which is reported without a traceback line and does not stop the ending.
+using EndingReport = std::function<void(const std::string& message, Severity severity)>;
 
 // Hands a failure to the ending of the run. Does not return.
 [[noreturn]] void raise_failure(Failure failure);

@@ -1,4 +1,4 @@
-#include "console/failure.h"
+#include "report/failure.h"
 
 #include <utility>
 

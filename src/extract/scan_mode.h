@@ -1,0 +1,13 @@
+// Which scan the extraction runs: the automatic choice for the program, a forced one for tests
+// that compare the scans with each other.
+#pragma once
+
+namespace finalcon {
+
+// kAuto picks the scan, and the helper threads of a skip-ahead scan, by what pays. The others
+// force one kind: kSequential reads every values record through the buffer; kSkipAhead passes
+// over them on the calling thread alone; kSkipAheadHelped adds the read-ahead and the early
+// loads whatever the file's size, when the disk hands out a reader for other threads.
+enum class ScanMode { kAuto, kSequential, kSkipAhead, kSkipAheadHelped };
+
+}  // namespace finalcon

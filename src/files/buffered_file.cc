@@ -1,0 +1,194 @@
+#include "files/buffered_file.h"
+
+#include <cstring>
+
+namespace finalcon {
+
+Outcome BufferedFile::attach(Handle handle, bool positioned) {
+  handle_ = handle;
+  positioned_ = positioned;
+  fill_ = position_ = 0;
+  after_seek_ = false;
+  file_position_ = 0;
+  if (positioned) {
+    DiskResult length = disk_.length(handle);
+    if (length.error != 0) return platform_failure("SetFilePointer", length.error);
+    file_length_ = length.value;
+  }
+  return {};
+}
+
+Outcome BufferedFile::platform_failure(const char* operation, int error) {
+  return finalcon::platform_failure(disk_.error_text(error, ErrorCodes::kSystem), operation, error,
+                                    unit_number_);
+}
+
+// ---- Reading -------------------------------------------------------------------------------
+
+// One platform read at the file position, which it advances: at an explicit offset for a regular
+// file, in turn for a pipe or device.
+DiskResult BufferedFile::read_at_position(void* data, std::size_t size) {
+  DiskResult got = positioned_ ? disk_.read_at(handle_, data, size, file_position_)
+                               : disk_.read(handle_, data, size);
+  if (got.error == 0) file_position_ += got.value;
+  return got;
+}
+
+// Moves the file position forward to `target` without reading what lies between.
+Outcome BufferedFile::move_position(std::int64_t target) {
+  if (!positioned_) {
+    DiskResult at = disk_.seek(handle_, target);
+    if (at.error != 0) return platform_failure("SetFilePointer", at.error);
+  }
+  file_position_ = target;
+  fill_ = position_ = 0;
+  after_seek_ = true;
+  return {};
+}
+
+// Fills the empty buffer with one platform read at the file position, or with the bytes the fill
+// source already holds for a short fill there.
+Outcome BufferedFile::fill() {
+  const bool short_fill = after_seek_;
+  after_seek_ = false;
+  DiskResult got;
+  if (short_fill && fill_source_ != nullptr && fill_source_->take(file_position_, bytes_, got)) {
+    file_position_ += got.value;
+  } else {
+    got = read_at_position(bytes_, short_fill ? kFillAfterSeekBytes : kTransferBufferBytes);
+  }
+  fill_ = position_ = 0;
+  if (got.error != 0) return platform_failure("ReadFile", got.error);
+  fill_ = static_cast<std::size_t>(got.value);
+  return {};
+}
+
+Outcome BufferedFile::take(unsigned char* data, std::size_t size, std::size_t& moved) {
+  moved = 0;
+  while (moved < size) {
+    std::size_t left = size - moved;
+    if (available() == 0 && left >= kTransferBufferBytes) {
+      if (data == nullptr) {
+        // Passing over the bytes: they must be in the file, as a read would find them.
+        std::int64_t in_file = file_length_ - file_position_;
+        std::int64_t present = in_file < 0 ? 0 : in_file;
+        if (present < static_cast<std::int64_t>(left)) {
+          moved += static_cast<std::size_t>(present);
+          return end_of_file();
+        }
+        moved = size;
+        return move_position(file_position_ + static_cast<std::int64_t>(left));
+      }
+      DiskResult got = read_at_position(data + moved, left);
+      if (got.error != 0) return platform_failure("ReadFile", got.error);
+      if (got.value == 0) return end_of_file();
+      moved += static_cast<std::size_t>(got.value);
+      continue;
+    }
+    if (available() == 0) {
+      if (Outcome filled = fill(); !filled.ok()) return filled;
+      if (fill_ == 0) return end_of_file();
+    }
+    std::size_t n = available() < left ? available() : left;
+    if (data != nullptr) std::memcpy(data + moved, bytes_ + position_, n);
+    position_ += n;
+    moved += n;
+  }
+  return {};
+}
+
+Outcome BufferedFile::require_a_byte() {
+  if (available() > 0) return {};
+  if (Outcome filled = fill(); !filled.ok()) return filled;
+  return fill_ == 0 ? end_of_file() : Outcome{};
+}
+
+Outcome BufferedFile::skip(std::size_t distance) {
+  std::size_t in_buffer = available();
+  if (distance <= in_buffer) {
+    position_ += distance;
+    return {};
+  }
+  std::size_t beyond = distance - in_buffer;
+  position_ = fill_;
+  if (beyond > kTransferBufferBytes) {
+    return move_position(file_position_ + static_cast<std::int64_t>(beyond));
+  }
+  std::size_t skipped = in_buffer;
+  while (skipped < distance) {
+    if (Outcome filled = fill(); !filled.ok()) return filled;
+    if (fill_ == 0) return skipped == 0 ? end_of_file() : Outcome{};
+    std::size_t n = fill_ < distance - skipped ? fill_ : distance - skipped;
+    position_ = n;
+    skipped += n;
+  }
+  return {};
+}
+
+Outcome BufferedFile::read_at(void* data, std::size_t size, std::int64_t offset) {
+  auto* bytes = static_cast<unsigned char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    DiskResult got =
+        disk_.read_at(handle_, bytes + done, size - done, offset + static_cast<std::int64_t>(done));
+    if (got.error != 0) return platform_failure("ReadFile", got.error);
+    if (got.value == 0) return end_of_file();
+    done += static_cast<std::size_t>(got.value);
+  }
+  return {};
+}
+
+// ---- Writing -------------------------------------------------------------------------------
+
+// Passes the buffer's bytes, followed by `extra`, on to the file in one platform call.
+Outcome BufferedFile::flush_with(ConstBytes extra) {
+  if (fill_ == 0 && extra.size == 0) return {};
+  ConstBytes runs[] = {{bytes_, fill_}, extra};
+  DiskResult wrote = disk_.write(handle_, runs);
+  file_position_ += wrote.value;
+  fill_ = position_ = 0;
+  if (wrote.error != 0) return platform_failure("WriteFile", wrote.error);
+  return {};
+}
+
+Outcome BufferedFile::flush() { return flush_with({nullptr, 0}); }
+
+// A run of a buffer's size or more goes to the file together with the buffer's bytes, without
+// being copied.
+Outcome BufferedFile::put(const void* data, std::size_t size) {
+  if (size >= kTransferBufferBytes) return flush_with({data, size});
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  while (size > 0) {
+    std::size_t n = size < room() ? size : room();
+    std::memcpy(bytes_ + fill_, bytes, n);
+    fill_ += n;
+    bytes += n;
+    size -= n;
+    if (fill_ == kTransferBufferBytes) {
+      if (Outcome flushed = flush(); !flushed.ok()) return flushed;
+    }
+  }
+  return {};
+}
+
+// ---- End of the run ------------------------------------------------------------------------
+
+void BufferedFile::finish(bool written, const EndingReport& report) {
+  auto report_failure = [&](const Outcome& outcome) { report(outcome.message, outcome.severity); };
+  if (written) {
+    if (Outcome flushed = flush(); !flushed.ok()) report_failure(flushed);
+    const std::int64_t end_of_written_data = file_position_;
+    DiskResult length = disk_.length(handle_);
+    if (length.error != 0) {
+      report_failure(platform_failure("SetFilePointer", length.error));
+    } else if (length.value > end_of_written_data) {
+      if (int error = disk_.truncate(handle_, end_of_written_data)) {
+        report_failure(platform_failure("SetEndOfFile", error));
+      }
+    }
+  }
+  if (int error = disk_.close(handle_)) report_failure(platform_failure("CloseHandle", error));
+  handle_ = kNoHandle;
+}
+
+}  // namespace finalcon

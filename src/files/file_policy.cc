@@ -1,0 +1,84 @@
+#include "files/file_policy.h"
+
+namespace finalcon {
+namespace {
+
+bool is_regular(const PathInfo& info) { return info.kind == FileKind::kRegular; }
+
+Outcome failure(int status, Severity severity, const std::string& text, int unit_number) {
+  return {status, severity, text + " " + unit_text(unit_number)};
+}
+
+}  // namespace
+
+bool path_from_name(std::span<const char> field, std::string& path) {
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    char c = field[i];
+    if (c == '\0') return false;
+    if (c != '/' && c != '\\') continue;
+    if (i + 1 == field.size()) return false;
+    if (field[i + 1] == '/') return false;
+    if (i > 0 && field[i - 1] == ' ') return false;
+  }
+  std::size_t end = field.size();
+  while (end > 0 && field[end - 1] == ' ') --end;
+  path.assign(field.data(), end);
+  return end > 0;
+}
+
+Outcome look_at_file(Disk& disk, const std::string& path, int unit_number, PathInfo& info) {
+  info = disk.query(path);
+  if (info.exists) return {};
+  const char* failed_call = "open";
+  if (int error = disk.create_empty(path, failed_call)) {
+    return platform_failure(disk.error_text(error, ErrorCodes::kRuntime), failed_call, error,
+                            unit_number);
+  }
+  info = PathInfo{};
+  info.exists = true;
+  return {};
+}
+
+Outcome open_for_transfer(Disk& disk, const std::string& path, const PathInfo& info, Style style,
+                          bool writing, int unit_number, Handle& handle) {
+  if (info.kind == FileKind::kDirectory) {
+    return failure(read_status::kDirectory, Severity::kError,
+                   "An I/O statement cannot be executed for a directory", unit_number);
+  }
+  // Checked before any open: opening a pipe or device could wait for its other end first.
+  if (style == Style::kRecordFramed && !is_regular(info) && !(writing && info.null_device)) {
+    return failure(read_status::kTerminalDevice, Severity::kError,
+                   "An unformatted I/O statement cannot be executed for a terminal device",
+                   unit_number);
+  }
+  // A pipe or device is opened only for the transfer at hand, so that a pipe read sees the end
+  // of its writer's data.
+  const Access regular_attempts[] = {Access::kReadWrite, Access::kReadOnly, Access::kWriteOnly};
+  std::span<const Access> attempts(regular_attempts);
+  const Access single = writing ? Access::kWriteOnly : Access::kReadOnly;
+  if (!is_regular(info)) {
+    attempts = std::span<const Access>(&single, 1);
+  } else if (!info.writable) {
+    attempts = attempts.subspan(1, 1);
+  }
+  DiskResult opened;
+  for (Access access : attempts) {
+    opened = disk.open(path, access);
+    if (opened.error == 0) break;
+  }
+  if (opened.error != 0) {
+    return platform_failure(disk.error_text(opened.error, ErrorCodes::kSystem), "CreateFile",
+                            opened.error, unit_number);
+  }
+  handle = static_cast<Handle>(opened.value);
+  return {};
+}
+
+Outcome check_permission(const PathInfo& info, bool writing, int unit_number) {
+  if (is_regular(info) && (writing ? !info.writable : !info.readable)) {
+    return failure(read_status::kPermission, Severity::kSevere, "Permission denied", unit_number);
+  }
+  return {};
+}
+
+}  // namespace finalcon

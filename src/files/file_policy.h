@@ -1,0 +1,37 @@
+// What the file layer does with a name and a file before any record moves.
+//
+// The name rules turn the 80-character name field into a path. The open looks at the path,
+// records what it finds and creates a missing file empty, leaving an existing one untouched. The
+// first record transfer opens the file: a directory is refused, the record-framed style takes no
+// file that is not regular (the null device excepted, for writing), and the open is tried for
+// reading and writing, then reading only, then writing only (a read-only regular file: reading
+// only; a pipe or device: only the transfer at hand). Every transfer then checks the permission
+// that the open found.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "files/disk.h"
+#include "files/outcome.h"
+#include "files/record_layout.h"
+
+namespace finalcon {
+
+// The path a name field gives, or false when the field is not a valid file name: a slash or a
+// backslash in the last position, followed by a slash or preceded by a blank, or a NUL byte
+// anywhere (a platform path ends there and would name another file). Trailing blanks are cut.
+bool path_from_name(std::span<const char> field, std::string& path);
+
+// The look at `path` at the open, creating the file empty when it is missing. A failed creation
+// gives the platform failure line of "open" or "close".
+Outcome look_at_file(Disk& disk, const std::string& path, int unit_number, PathInfo& info);
+
+// Opens the file for its first transfer, as the rules above say; `handle` receives it.
+Outcome open_for_transfer(Disk& disk, const std::string& path, const PathInfo& info, Style style,
+                          bool writing, int unit_number, Handle& handle);
+
+// The permission check at the start of every transfer.
+Outcome check_permission(const PathInfo& info, bool writing, int unit_number);
+
+}  // namespace finalcon

@@ -1,0 +1,46 @@
+// The outcome of a record transfer: read status 0, or the status and the failure's report.
+//
+// A read that asks for a status takes the outcome's status; every other caller passes the
+// outcome to require(), which raises its failure report, so that a failure never goes unseen.
+#pragma once
+
+#include <string>
+
+#include "report/failure.h"
+
+namespace finalcon {
+
+// Read statuses.
+namespace read_status {
+inline constexpr int kOk = 0;
+inline constexpr int kEndOfFile = -1;
+inline constexpr int kPlatform = 1;
+inline constexpr int kPermission = 22;
+inline constexpr int kTerminalDevice = 62;
+inline constexpr int kDirectory = 72;
+inline constexpr int kEndOfRecord = 134;
+}  // namespace read_status
+
+struct Outcome {
+  int status = read_status::kOk;
+  Severity severity = Severity::kSevere;
+  std::string message;
+
+  bool ok() const { return status == read_status::kOk; }
+};
+
+// Raises the failure report of a failed outcome at `statement`; returns when it is ok.
+inline void require(const Outcome& outcome, int statement) {
+  if (!outcome.ok()) raise_failure({outcome.message, outcome.severity, statement, {}});
+}
+
+// The " (unit=10)." that ends a file failure's message line.
+std::string unit_text(int unit_number);
+
+// The message lines of the file layer's failures for a unit.
+Outcome end_of_file(int unit_number);
+Outcome end_of_record(int unit_number);
+Outcome platform_failure(const std::string& platform_text, const char* operation, int error,
+                         int unit_number);
+
+}  // namespace finalcon
