@@ -18,3 +18,7 @@ set(FINALCON_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix" CACHE PATH
     "Wine prefix in which the Windows test programs run")
 set(CMAKE_CROSSCOMPILING_EMULATOR
     "${CMAKE_CURRENT_LIST_DIR}/../tools/wine-session;${FINALCON_WINE_PREFIX};run")
+
+# Every program links the compiler's runtime statically, so it needs no DLL besides the system's
+# (neither on a user's machine nor under Wine).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

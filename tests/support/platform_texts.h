@@ -1,0 +1,46 @@
+// What the platform says, as the tests expect it, in one place for both platforms: the error
+// codes that tests inject or meet, the texts that failure lines show for them, and the name of
+// the null device. On Windows the codes are the system's (GetLastError) and the texts its
+// messages; on POSIX both are errno's. The C runtime's errno (the "open" and "close" at the
+// creation of a missing file) is the same on both.
+//
+// The texts are those of the program under test: this build's own, or, in the end-to-end tests
+// against the Windows program (FINALCON_PROGRAM_ON_WINDOWS), those that Wine gives it.
+#pragma once
+
+#include <string>
+
+namespace finalcon::testing {
+
+struct PlatformError {
+  int code;
+  std::string text;    // as a failure line begins with it
+  std::string inside;  // as it stands inside a line: in lower case
+};
+
+#if defined(_WIN32) || defined(FINALCON_PROGRAM_ON_WINDOWS)
+inline constexpr bool kProgramOnWindows = true;
+inline const PlatformError kIoError = {31, "General failure", "general failure"};
+inline const PlatformError kAccessDenied = {5, "Access denied", "access denied"};
+inline const PlatformError kDiskFull = {112, "Disk full", "disk full"};
+// Standard output to a pipe without a reader (Wine's code; Windows itself gives 232).
+inline const PlatformError kClosedPipe = {233, "Pipe not connected", "pipe not connected"};
+// Opening a directory as a file.
+inline const PlatformError kOpenDirectory = kAccessDenied;
+inline const std::string kNullDevice = "NUL";
+#else
+inline constexpr bool kProgramOnWindows = false;
+inline const PlatformError kIoError = {5, "Input/output error", "input/output error"};
+inline const PlatformError kAccessDenied = {13, "Permission denied", "permission denied"};
+inline const PlatformError kDiskFull = {28, "No space left on device", "no space left on device"};
+inline const PlatformError kClosedPipe = {32, "Broken pipe", "broken pipe"};
+inline const PlatformError kOpenDirectory = {21, "Is a directory", "is a directory"};
+inline const std::string kNullDevice = "/dev/null";
+#endif
+
+// The C runtime's error numbers, alike on both platforms.
+inline const PlatformError kRuntimeIoError = {5, "Input/output error", "input/output error"};
+inline const PlatformError kRuntimeNoSuchFile = {2, "No such file or directory",
+                                                 "no such file or directory"};
+
+}  // namespace finalcon::testing
