@@ -8,6 +8,8 @@
 // against the Windows program (FINALCON_PROGRAM_ON_WINDOWS), those that Wine gives it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace finalcon::testing {
@@ -43,4 +45,19 @@ inline const PlatformError kRuntimeIoError = {5, "Input/output error", "input/ou
 inline const PlatformError kRuntimeNoSuchFile = {2, "No such file or directory",
                                                  "no such file or directory"};
 
+// Why a test of the real program does not run against the Windows program under Wine.
+inline constexpr const char* kNoConsoleUnderWine =
+    "a Wine console re-renders what the program writes to a pseudo-terminal (escape sequences, a "
+    "leading CR dropped), so the console's bytes cannot be checked under Wine";
+inline constexpr const char* kPosixLimit =
+    "resource limits (setrlimit) are POSIX limits of the process; the Windows program has none";
+inline constexpr const char* kNoOtherUserUnderWine =
+    "Wine runs only as the owner of its prefix, and on Windows a file's permission is its "
+    "read-only attribute, which other tests show";
+inline constexpr const char* kNoFifoOnWindows = "a FIFO is a POSIX file kind that Windows lacks";
+
 }  // namespace finalcon::testing
+
+// Skips the rest of a test of the real program when that program is the Windows one.
+#define FINALCON_SKIP_FOR_WINDOWS_PROGRAM(why) \
+  if (::finalcon::testing::kProgramOnWindows) GTEST_SKIP() << (why)
