@@ -37,7 +37,7 @@ Seen run_case(const Case& c, const std::string& program) {
   run.directory = dir.path();
   run.input = c.answers;
   run.input_from = c.from;
-  run.program = program;  // empty: the program under test
+  run.program = program;        // empty: the program under test
   run.check_directory = false;  // the directory afterwards is compared whole instead
   Seen seen{run_program(run), {}};
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
