@@ -100,6 +100,25 @@ DiskResult move_to(HANDLE handle, std::int64_t offset, DWORD from) {
   return {at.QuadPart, 0};
 }
 
+std::int64_t file_size(DWORD high, DWORD low) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(high) << 32 | low);
+}
+
+// What the attributes alone tell of a file that cannot be opened even to be looked at, so that
+// an existing file is never taken for a missing one (which the open would create anew).
+PathInfo query_attributes(const std::wstring& path) {
+  PathInfo info;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return info;
+  info.exists = true;
+  info.kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::kDirectory
+                                                                      : FileKind::kRegular;
+  info.writable = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
+  info.readable = false;
+  info.length = file_size(data.nFileSizeHigh, data.nFileSizeLow);
+  return info;
+}
+
 class WindowsDisk final : public Disk {
  public:
   PathInfo query(const std::string& path) override {
@@ -112,7 +131,7 @@ class WindowsDisk final : public Disk {
     }
     const std::wstring wide = wide_path(path);
     HANDLE handle = open_for_query(wide);
-    if (handle == INVALID_HANDLE_VALUE) return info;  // missing, or not to be looked at
+    if (handle == INVALID_HANDLE_VALUE) return query_attributes(wide);
     info.exists = true;
     BY_HANDLE_FILE_INFORMATION file;
     if (GetFileType(handle) != FILE_TYPE_DISK) {
@@ -122,8 +141,7 @@ class WindowsDisk final : public Disk {
                                                                           : FileKind::kRegular;
       // The read-only attribute is what makes a file not writable here.
       info.writable = (file.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
-      info.length = static_cast<std::int64_t>(static_cast<std::uint64_t>(file.nFileSizeHigh) << 32 |
-                                              file.nFileSizeLow);
+      info.length = file_size(file.nFileSizeHigh, file.nFileSizeLow);
     }
     CloseHandle(handle);
     if (info.kind == FileKind::kRegular) info.readable = readable(wide);

@@ -80,8 +80,10 @@ std::string answers(const std::string& input, int style, const std::string& outp
 TEST(Platforms, TheWindowsProgramEndsEveryRunWithFilesOrPipesLikeTheNativeOne) {
   const std::string framed_input = saved_times(1, 3, 2, 3, 4);
   const std::string raw_input = saved_times(2, 3, 2, 2, 3);
-  // Layers far larger than the transfer buffer: the skip-ahead scan with its helper threads.
+  // Layers larger than the transfer buffer: the skip-ahead scan; over many saved times also its
+  // helper threads, which read ahead and load final arrays early.
   const std::string large_input = saved_times(1, 3000, 4, 3, 6);
+  const std::string many_times = saved_times(1, 2100, 1, 2, 600);
   const std::string one_layer = pair(1, layer_of(3, 2, 1), 1);
   const std::vector<Case> cases = {
       {"record-framed, longer old output cut back", answers("in.ucn", 1, "out.ucn", "3 2 3"),
@@ -92,6 +94,10 @@ TEST(Platforms, TheWindowsProgramEndsEveryRunWithFilesOrPipesLikeTheNativeOne) {
        holding({{"in.ucn", large_input}})},
       {"large layers, one layer missing at the end", answers("in.ucn", 1, "out.ucn", "3000 4 3"),
        holding({{"in.ucn", large_input.substr(0, large_input.size() - 1000)}})},
+      {"many saved times of large layers", answers("in.ucn", 1, "out.ucn", "2100 1 2"),
+       holding({{"in.ucn", many_times}})},
+      {"many saved times of large layers, raw", answers("in.ucn", 2, "out.ucn", "2100 1 2"),
+       holding({{"in.ucn", saved_times(2, 2100, 1, 2, 600)}})},
       {"default names, the input created empty", "\n1\n\n3 2 1\n", kNothing},
       {"invalid styles asked again", "in.ucn\n0\n3\n-1\n2\nout.ucn\n1 1 1\n", kNothing},
       {"header without its values", answers("in.ucn", 1, "out.ucn", "3 2 2"),
