@@ -89,12 +89,7 @@ TEST(ProcessDisk, CutLeavesTheFilePositionWhereItWas) {
 TEST(ProcessDisk, AFileWithoutWritePermissionIsNotWritable) {
   TempDir dir;
   write_file(dir.file("f"), "bytes");
-  // No write bit on POSIX; the read-only attribute on Windows.
-  std::filesystem::permissions(dir.file("f"),
-                               std::filesystem::perms::owner_write |
-                                   std::filesystem::perms::group_write |
-                                   std::filesystem::perms::others_write,
-                               std::filesystem::perm_options::remove);
+  make_read_only(dir.file("f"));
   PathInfo info = process_disk().query(dir.file("f"));
   EXPECT_TRUE(info.exists);
   EXPECT_EQ(info.kind, FileKind::kRegular);

@@ -290,12 +290,7 @@ TEST_F(FileFixture, KindAndPermissionFailures) {
 
 TEST_F(FileFixture, ReadOnlyOutputIsRefusedAtTheFirstWriteAndKeepsItsContent) {
   write_file(dir.file("out.ucn"), "old content");
-  // No write bit on POSIX; the read-only attribute on Windows.
-  std::filesystem::permissions(dir.file("out.ucn"),
-                               std::filesystem::perms::owner_write |
-                                   std::filesystem::perms::group_write |
-                                   std::filesystem::perms::others_write,
-                               std::filesystem::perm_options::remove);
+  make_read_only(dir.file("out.ucn"));
   open_output(Style::kRaw);
   Outcome refused = write_layer_header(output, sample_header(1));
   EXPECT_EQ(refused.status, 22);
