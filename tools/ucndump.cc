@@ -32,6 +32,7 @@ constexpr char kHelp[] =
     "               one line 'row' per row of values, each value as the 8 hexadecimal\n"
     "               digits of its bit pattern\n"
     "  -h, --help   show this help and exit\n"
+    "  --version    show the version and exit\n"
     "\n"
     "The file is malformed, and the listing stops with a message naming the record and its\n"
     "offset, when a record is truncated, a record-framed record's two length fields disagree\n"
@@ -52,30 +53,19 @@ struct Arguments {
 
 Arguments parse(int argc, char** argv) {
   Arguments a;
-  std::vector<std::string> operands;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--style") {
-      if (i + 1 >= argc) throw ToolError(arg + " needs a value");
-      a.style = ucntools::parse_style(argv[++i]);
-    } else if (arg == "--exact") {
-      a.exact = true;
-    } else if (ucntools::is_option(arg)) {
-      throw ToolError("unknown option " + arg);
-    } else {
-      operands.push_back(arg);
-    }
-  }
-  if (operands.size() != 3) {
-    throw ToolError("expected 3 operands, got " + std::to_string(operands.size()));
-  }
+  const std::vector<std::string> operands =
+      ucntools::parse_command_line(argc, argv, 3, [&](const std::string& arg, const auto& value) {
+        if (arg == "--style") {
+          a.style = ucntools::parse_style(value());
+        } else if (arg == "--exact") {
+          a.exact = true;
+        } else {
+          return false;
+        }
+        return true;
+      });
   a.file = operands[0];
-  a.columns = static_cast<std::int32_t>(ucntools::parse_integer(operands[1], "NCOL", 0, INT32_MAX));
-  a.rows = static_cast<std::int32_t>(ucntools::parse_integer(operands[2], "NROW", 0, INT32_MAX));
-  if (std::int64_t{a.columns} * a.rows > ucntools::kMaxValuesPerRecord) {
-    throw ToolError("NCOL x NROW must not exceed " + std::to_string(ucntools::kMaxValuesPerRecord) +
-                    " values");
-  }
+  ucntools::parse_grid(operands[1], operands[2], a.columns, a.rows);
   return a;
 }
 
@@ -119,48 +109,29 @@ void print_summary(std::int64_t pair, const LayerHeader& h, std::span<const std:
 }
 
 void dump(const Arguments& a) {
-  ucntools::RecordReader reader(a.file, a.style);
+  ucntools::PairReader reader(a.file, a.style, a.columns, a.rows);
   if (!a.exact) {
     std::printf("%s: %s style, %d columns x %d rows\n", a.file.c_str(),
                 a.style == Style::kRecordFramed ? "record-framed" : "raw", a.columns, a.rows);
     std::printf("%6s %8s %8s %8s %15s  %-20s %6s %6s %6s %15s %15s %15s\n", "pair", "int1", "int2",
                 "int3", "real", "label", "cols", "rows", "layer", "min", "max", "mean");
   }
-  std::vector<std::byte> values(static_cast<std::size_t>(a.columns) * a.rows *
-                                ucntools::kValueBytes);
-  std::int64_t pairs = 0;
   std::int32_t lowest_layer = INT32_MAX, highest_layer = INT32_MIN;
-  for (;;) {
-    const std::string pair = " of pair " + std::to_string(pairs + 1);
-    ucntools::HeaderBytes bytes;
-    const std::uint64_t header_offset = reader.offset();
-    if (!reader.read(bytes, "layer header" + pair)) break;
-    const LayerHeader h = ucntools::decode_header(bytes);
-    if (h.column_count != a.columns || h.row_count != a.rows) {
-      throw ToolError(a.file + ": layer header" + pair + " at offset " +
-                      std::to_string(header_offset) + ": its grid is " +
-                      std::to_string(h.column_count) + " columns x " + std::to_string(h.row_count) +
-                      " rows, not the " + std::to_string(a.columns) + " x " +
-                      std::to_string(a.rows) + " given");
-    }
-    if (!reader.read(values, "layer values" + pair)) {
-      throw ToolError(a.file + ": file ends after the layer header" + pair +
-                      ": its layer values record is missing");
-    }
-    ++pairs;
+  while (reader.next()) {
+    const LayerHeader& h = reader.pair().header;
     lowest_layer = std::min(lowest_layer, h.layer_index);
     highest_layer = std::max(highest_layer, h.layer_index);
     if (a.exact) {
       ucntools::print_listing_header(stdout, h);
-      ucntools::print_listing_rows(stdout, values, a.columns, a.rows);
+      ucntools::print_listing_rows(stdout, reader.values(), a.columns, a.rows);
     } else {
-      print_summary(pairs, h, values);
+      print_summary(reader.pairs(), h, reader.values());
     }
   }
   if (!a.exact) {
-    std::printf("%lld pairs in %llu bytes", static_cast<long long>(pairs),
+    std::printf("%lld pairs in %llu bytes", static_cast<long long>(reader.pairs()),
                 static_cast<unsigned long long>(reader.offset()));
-    if (pairs > 0) std::printf(", layer indexes %d to %d", lowest_layer, highest_layer);
+    if (reader.pairs() > 0) std::printf(", layer indexes %d to %d", lowest_layer, highest_layer);
     std::printf("\n");
   }
 }

@@ -32,6 +32,7 @@ constexpr char kHelp[] =
     "  --listing FILE  also write every field and value written, exactly, to FILE in the\n"
     "                  form that 'ucndump --exact' prints\n"
     "  -h, --help      show this help and exit\n"
+    "  --version       show the version and exit\n"
     "\n"
     "Layer header of layer k at saved time t (both counting from 1):\n"
     "  header_int1 t, header_int2 1, header_int3 10*t, header_real 10*t (a time),\n"
@@ -65,36 +66,24 @@ std::uint64_t mix(std::uint64_t x) {
 
 Arguments parse(int argc, char** argv) {
   Arguments a;
-  std::vector<std::string> operands;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw ToolError(arg + " needs a value");
-      return argv[++i];
-    };
-    if (arg == "--style") {
-      a.style = ucntools::parse_style(value());
-    } else if (arg == "--seed") {
-      a.seed = static_cast<std::uint64_t>(ucntools::parse_integer(value(), "--seed", 0, INT64_MAX));
-    } else if (arg == "--listing") {
-      a.listing = value();
-    } else if (ucntools::is_option(arg)) {
-      throw ToolError("unknown option " + arg);
-    } else {
-      operands.push_back(arg);
-    }
-  }
-  if (operands.size() != 5)
-    throw ToolError("expected 5 operands, got " + std::to_string(operands.size()));
-  a.columns = static_cast<std::int32_t>(ucntools::parse_integer(operands[0], "NCOL", 0, INT32_MAX));
-  a.rows = static_cast<std::int32_t>(ucntools::parse_integer(operands[1], "NROW", 0, INT32_MAX));
+  const std::vector<std::string> operands =
+      ucntools::parse_command_line(argc, argv, 5, [&](const std::string& arg, const auto& value) {
+        if (arg == "--style") {
+          a.style = ucntools::parse_style(value());
+        } else if (arg == "--seed") {
+          a.seed =
+              static_cast<std::uint64_t>(ucntools::parse_integer(value(), "--seed", 0, INT64_MAX));
+        } else if (arg == "--listing") {
+          a.listing = value();
+        } else {
+          return false;
+        }
+        return true;
+      });
+  ucntools::parse_grid(operands[0], operands[1], a.columns, a.rows);
   a.layers = static_cast<std::int32_t>(ucntools::parse_integer(operands[2], "NLAY", 0, INT32_MAX));
   a.times = static_cast<std::int32_t>(ucntools::parse_integer(operands[3], "NTIMES", 0, INT32_MAX));
   a.output = operands[4];
-  if (std::int64_t{a.columns} * a.rows > ucntools::kMaxValuesPerRecord) {
-    throw ToolError("NCOL x NROW must not exceed " + std::to_string(ucntools::kMaxValuesPerRecord) +
-                    " values");
-  }
   return a;
 }
 

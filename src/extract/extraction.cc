@@ -14,9 +14,7 @@ bool fits_grid(const LayerHeader& header, const GridSize& grid) {
 }
 
 bool use_skip_ahead(ScanMode mode, const Unit& input, std::size_t layer_bytes) {
-  if (!input.is_regular_file() || layer_bytes == 0) return false;
-  if (mode == ScanMode::kAuto) return layer_bytes >= kTransferBufferBytes;
-  return mode != ScanMode::kSequential;
+  return input.is_regular_file() && layer_bytes > 0 && mode != ScanMode::kSequential;
 }
 
 }  // namespace
@@ -77,6 +75,9 @@ bool Extraction::scan() {
       require(read_layer_values(s.input, nullptr, 0), statement::kReadLayerValues);
     } else if (skip_ahead) {
       require(s.skip_ahead_scan.pass_values(layer), statement::kReadLayerValues);
+      int statement = 0;
+      Outcome walked = s.skip_ahead_scan.walk_pairs_ahead(s.last, statement);
+      require(walked, statement);
     } else {
       require(read_layer_values(s.input, s.final_grid.slot(layer), s.layer_values),
               statement::kReadLayerValues);

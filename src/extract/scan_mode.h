@@ -7,7 +7,9 @@ namespace finalcon {
 // kAuto picks the scan, and the helper threads of a skip-ahead scan, by what pays. The others
 // force one kind: kSequential reads every values record through the buffer; kSkipAhead passes
 // over them on the calling thread alone; kSkipAheadHelped adds the read-ahead and the early
-// loads whatever the file's size, when the disk hands out a reader for other threads.
-enum class ScanMode { kAuto, kSequential, kSkipAhead, kSkipAheadHelped };
+// loads whatever the file's size, when the disk hands out a reader for other threads;
+// kSkipAheadMapped walks the pairs in a view of the file whatever the layers' size, when the disk
+// hands out views.
+enum class ScanMode { kAuto, kSequential, kSkipAhead, kSkipAheadHelped, kSkipAheadMapped };
 
 }  // namespace finalcon

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "files/record_layout.h"
+#include "report/statements.h"
 
 namespace finalcon {
 namespace {
@@ -13,8 +14,16 @@ constexpr int kMostReadAheadThreads = 6;
 constexpr std::int64_t kMinReadAheadWindows = 256;
 constexpr std::int64_t kReadAheadWindowsPerThread = 400;
 constexpr std::int64_t kMinEarlyLoadPairs = 64;
+// Layers below this size are walked in a view of the file: their many headers cost less read in
+// place than one positioned read each.
+constexpr std::size_t kMostWalkedLayerBytes = 16384;
 
 }  // namespace
+
+bool SkipAheadScan::walks(ScanMode mode, std::size_t layer_bytes) {
+  return mode == ScanMode::kSkipAheadMapped ||
+         (mode == ScanMode::kAuto && layer_bytes < kMostWalkedLayerBytes);
+}
 
 // Helper threads pay only where processors are spare and enough of the file lies ahead.
 SkipAheadScan::HelperPlan SkipAheadScan::plan_helpers(ScanMode mode) {
@@ -46,7 +55,8 @@ bool SkipAheadScan::begin(Unit& input, ScanMode mode, const GridSize& size, std:
   grid_ = &grid;
   size_ = size;
   layer_bytes_ = layer_bytes;
-  helpers_ = plan_helpers(mode);
+  walking_ = walks(mode, layer_bytes);
+  if (!walking_) helpers_ = plan_helpers(mode);
   return true;
 }
 
@@ -88,6 +98,31 @@ void SkipAheadScan::start_early_loads() {
   plan.row_count = size_.row_count;
   plan.layer_count = static_cast<std::size_t>(size_.layer_count);
   early_loads_.start(plan, *grid_, helpers_.min_pairs, helpers_.early_load_threads);
+}
+
+Outcome SkipAheadScan::walk_pairs_ahead(LayerHeader& last, int& statement) {
+  if (!walking_) return {};
+  if (!view_) view_ = input_->map_view();
+  if (!view_ || view_->pages_lost()) {
+    walking_ = false;  // no view, or the file lost bytes: the plain scan reads the rest
+    view_.reset();
+    return {};
+  }
+  const PairShape shape = {input_->style(), size_.column_count, size_.row_count, size_.layer_count,
+                           static_cast<std::int64_t>(layer_bytes_)};
+  const WalkBytes bytes = {input_->read_offset(), input_->buffered_bytes(), view_.get()};
+  const WalkEnd walked = walk_pairs(bytes, shape, marks_, last);
+  if (walked.pairs == 0) return {};
+  std::int64_t window = -1;
+  Outcome resumed = input_->resume_at(walked.stop, window);
+  // The read that would have filled the window is that of the header or of the values of the
+  // pair in which the window begins.
+  const std::int64_t pair_bytes = (walked.stop - bytes.start) / walked.pairs;
+  const std::int64_t into_pair = (window - bytes.start) % pair_bytes;
+  const auto header_record =
+      static_cast<std::int64_t>(kLayerHeaderBytes) + framing_bytes(input_->style());
+  statement = into_pair < header_record ? statement::kReadLayerHeader : statement::kReadLayerValues;
+  return resumed;
 }
 
 void SkipAheadScan::detach_read_ahead() {

@@ -1,5 +1,6 @@
 // The skip-ahead scan of a regular input file: what the scan keeps while it passes over values
-// records, and the loading of the final arrays once it has ended.
+// records, the walk over small layers' pairs in place, and the loading of the final arrays once
+// the scan has ended.
 //
 // The scan reads every header as the plain scan does; pass_values() checks each values record
 // exactly as a read would (the same outcome at the same point) and remembers where its bytes lie
@@ -20,6 +21,7 @@
 #include "extract/early_loads.h"
 #include "extract/extraction.h"
 #include "extract/final_grid.h"
+#include "extract/pair_walk.h"
 #include "extract/scan_mode.h"
 #include "files/read_ahead.h"
 #include "files/unit.h"
@@ -41,6 +43,11 @@ class SkipAheadScan {
   // Passes over the values record of `layer` that follows the header just read.
   Outcome pass_values(std::size_t layer);
 
+  // On small layers, walks the regular pairs that follow in a view of the file (pair_walk.h),
+  // `last` receiving the last header taken, and leaves the input's read position after them as
+  // the sequential scan would. A failure comes with the statement of the read that meets it.
+  Outcome walk_pairs_ahead(LayerHeader& last, int& statement);
+
   // Ends the scan: every found layer's last values in its slot, every other slot cleared. Every
   // final array is read before this returns, so the output may be the input file.
   Outcome load_final_arrays();
@@ -53,6 +60,7 @@ class SkipAheadScan {
   };
 
   static HelperPlan plan_helpers(ScanMode mode);
+  static bool walks(ScanMode mode, std::size_t layer_bytes);
   void start_early_loads();
   void detach_read_ahead();
 
@@ -61,6 +69,8 @@ class SkipAheadScan {
   GridSize size_;
   std::size_t layer_bytes_ = 0;
   HelperPlan helpers_;
+  bool walking_ = false;
+  std::unique_ptr<MappedView> view_;          // of the input, while the walk goes on
   std::unique_ptr<PositionedReader> reader_;  // the helpers' reader of the input file
   // One more than the file offset of each found layer's last values record; zero for a layer
   // not found yet.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "report/invariant.h"
+
 namespace finalcon {
 
 Outcome BufferedFile::attach(Handle handle, bool positioned) {
@@ -24,6 +26,17 @@ Outcome BufferedFile::platform_failure(const char* operation, int error) {
 }
 
 // ---- Reading -------------------------------------------------------------------------------
+
+std::int64_t BufferedFile::present_beyond_position() const {
+  return file_length_ > file_position_ ? file_length_ - file_position_ : 0;
+}
+
+Outcome BufferedFile::refresh_length() {
+  DiskResult length = disk_.length(handle_);
+  if (length.error != 0) return platform_failure("SetFilePointer", length.error);
+  file_length_ = length.value;
+  return {};
+}
 
 // One platform read at the file position, which it advances: at an explicit offset for a regular
 // file, in turn for a pipe or device.
@@ -69,12 +82,16 @@ Outcome BufferedFile::take(unsigned char* data, std::size_t size, std::size_t& m
     std::size_t left = size - moved;
     if (available() == 0 && left >= kTransferBufferBytes) {
       if (data == nullptr) {
-        // Passing over the bytes: they must be in the file, as a read would find them.
-        std::int64_t in_file = file_length_ - file_position_;
-        std::int64_t present = in_file < 0 ? 0 : in_file;
-        if (present < static_cast<std::int64_t>(left)) {
-          moved += static_cast<std::size_t>(present);
-          return end_of_file();
+        // Passing over the bytes: they must be in the file, as a read would find them. The length
+        // taken earlier may be out of date (a file still being written grows), so it is asked
+        // again before the bytes count as missing.
+        if (present_beyond_position() < static_cast<std::int64_t>(left)) {
+          if (Outcome asked = refresh_length(); !asked.ok()) return asked;
+          const std::int64_t present = present_beyond_position();
+          if (present < static_cast<std::int64_t>(left)) {
+            moved += static_cast<std::size_t>(present);
+            return end_of_file();
+          }
         }
         moved = size;
         return move_position(file_position_ + static_cast<std::int64_t>(left));
@@ -125,6 +142,38 @@ Outcome BufferedFile::skip(std::size_t distance) {
   return {};
 }
 
+// Fills after the buffer's window follow one another without gaps: a short one first if the
+// position was just moved, then whole buffers. The window that holds `offset` is found on that
+// grid; at the start of a window the buffer is left used up, as a read ending there leaves it.
+Outcome BufferedFile::resume_at(std::int64_t offset, std::int64_t& window_read) {
+  FINALCON_INVARIANT(offset >= read_offset());
+  window_read = -1;
+  if (offset <= file_position_) {
+    position_ += static_cast<std::size_t>(offset - read_offset());
+    return {};
+  }
+  const auto first =
+      static_cast<std::int64_t>(after_seek_ ? kFillAfterSeekBytes : kTransferBufferBytes);
+  const auto whole = static_cast<std::int64_t>(kTransferBufferBytes);
+  std::int64_t window = file_position_;
+  std::int64_t size = first;
+  if (offset - file_position_ >= first) {
+    window = file_position_ + first + (offset - file_position_ - first) / whole * whole;
+    size = whole;
+  }
+  fill_ = position_ = 0;
+  file_position_ = window;
+  after_seek_ = false;
+  if (window == offset) return {};
+  window_read = window;
+  DiskResult got = read_at_position(bytes_, static_cast<std::size_t>(size));
+  if (got.error != 0) return platform_failure("ReadFile", got.error);
+  fill_ = static_cast<std::size_t>(got.value);
+  const auto into = static_cast<std::size_t>(offset - window);
+  position_ = into < fill_ ? into : fill_;  // a file cut meanwhile holds fewer bytes
+  return {};
+}
+
 Outcome BufferedFile::read_at(void* data, std::size_t size, std::int64_t offset) {
   auto* bytes = static_cast<unsigned char*>(data);
   std::size_t done = 0;
@@ -153,11 +202,18 @@ Outcome BufferedFile::flush_with(ConstBytes extra) {
 
 Outcome BufferedFile::flush() { return flush_with({nullptr, 0}); }
 
-// A run of a buffer's size or more goes to the file together with the buffer's bytes, without
-// being copied.
+// Of a run of a buffer's size or more, the part that fills whole buffers together with the bytes
+// already in the buffer goes to the file in one call, without being copied; the rest is kept in
+// the buffer as a buffer filled in turn would keep it.
 Outcome BufferedFile::put(const void* data, std::size_t size) {
-  if (size >= kTransferBufferBytes) return flush_with({data, size});
   const auto* bytes = static_cast<const unsigned char*>(data);
+  if (size >= kTransferBufferBytes && large_writes_ == LargeWrites::kDirect) {
+    const std::size_t whole = (fill_ + size) / kTransferBufferBytes * kTransferBufferBytes;
+    const std::size_t direct = whole - fill_;
+    if (Outcome flushed = flush_with({bytes, direct}); !flushed.ok()) return flushed;
+    bytes += direct;
+    size -= direct;
+  }
   while (size > 0) {
     std::size_t n = size < room() ? size : room();
     std::memcpy(bytes_ + fill_, bytes, n);

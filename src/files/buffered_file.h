@@ -5,7 +5,10 @@
 // costs no call. A fill right after such a move reads only kFillAfterSeekBytes, or takes them
 // from an attached FillSource (the read-ahead). Writes collect bytes in the buffer and pass them
 // on whenever it is full. A run of a buffer's size or more moves straight between the file and
-// the caller's storage. Failures come back as outcomes whose message names the unit.
+// the caller's storage: read straight into it, or written from it in whole buffers' worth, with
+// the rest kept in the buffer, so that every write call, its failure and the bytes that reach the
+// file are those of a buffer filled and passed on in turn. Failures come back as outcomes whose
+// message names the unit.
 //
 // Used by the one thread that owns the unit; see PositionedReader for other threads.
 #pragma once
@@ -35,9 +38,14 @@ class FillSource {
   virtual bool take(std::int64_t offset, void* data, DiskResult& got) = 0;
 };
 
+// How a write of a buffer's size or more moves: straight from the caller's storage (the program),
+// or copied through the buffer (for tests that compare the two).
+enum class LargeWrites { kDirect, kThroughBuffer };
+
 class BufferedFile {
  public:
-  BufferedFile(Disk& disk, int unit_number) : disk_(disk), unit_number_(unit_number) {}
+  BufferedFile(Disk& disk, int unit_number, LargeWrites large_writes = LargeWrites::kDirect)
+      : disk_(disk), unit_number_(unit_number), large_writes_(large_writes) {}
   BufferedFile(const BufferedFile&) = delete;
   BufferedFile& operator=(const BufferedFile&) = delete;
 
@@ -45,8 +53,8 @@ class BufferedFile {
   // (`positioned`) is read at explicit offsets; its length is taken now.
   Outcome attach(Handle handle, bool positioned);
   Handle handle() const { return handle_; }
-  // A regular file's length when it was attached.
-  std::int64_t length_at_attach() const { return file_length_; }
+  // A regular file's length when it was attached, or when it was last asked for again.
+  std::int64_t known_length() const { return file_length_; }
   void set_fill_source(FillSource* source) { fill_source_ = source; }
 
   // ---- Reading ----
@@ -67,6 +75,14 @@ class BufferedFile {
   // more than a buffer's size beyond the buffer, else by refilling. End of file only when the
   // file ends before any byte of them could be read.
   Outcome skip(std::size_t distance);
+  // The file offset just past the bytes in the buffer.
+  std::int64_t buffer_end() const { return file_position_; }
+  // Moves the read offset forward to `offset`, leaving the buffer as reading every byte up to
+  // there would have left it: holding the window of the fill that brought the byte at `offset`,
+  // read now if it is not the buffer's window already; `window` receives its offset then (else
+  // -1), for the caller to tell which read would have filled it. For a scan that passed those
+  // bytes elsewhere (in a view of the file); the bytes passed must all have been in the file.
+  Outcome resume_at(std::int64_t offset, std::int64_t& window);
   // Reads `size` bytes at `offset` straight into `data`, leaving the buffer as it is.
   Outcome read_at(void* data, std::size_t size, std::int64_t offset);
 
@@ -89,12 +105,15 @@ class BufferedFile {
 
  private:
   DiskResult read_at_position(void* data, std::size_t size);
+  std::int64_t present_beyond_position() const;
+  Outcome refresh_length();
   Outcome move_position(std::int64_t target);
   Outcome fill();
   Outcome flush_with(ConstBytes extra);
 
   Disk& disk_;
   const int unit_number_;
+  const LargeWrites large_writes_;
   Handle handle_ = kNoHandle;
   bool positioned_ = false;
   FillSource* fill_source_ = nullptr;

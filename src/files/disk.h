@@ -59,6 +59,24 @@ class PositionedReader {
   virtual DiskResult read_at(void* data, std::size_t size, std::int64_t offset) = 0;
 };
 
+// A read-only view of the first size() bytes of an open regular file, mapped into memory, so that
+// a scan reads the few bytes it needs in place instead of copying the file. Pages that the file
+// loses while the view exists (another program shortens it) read as zeros instead of ending the
+// process, and pages_lost() tells from then on that bytes read from the view may be such zeros.
+// Used by the owning thread only; at most one view exists at a time.
+class MappedView {
+ public:
+  virtual ~MappedView() = default;
+
+  virtual const unsigned char* data() const = 0;
+  virtual std::int64_t size() const = 0;
+  virtual bool pages_lost() const = 0;
+
+  // The view's pages below `offset` are not needed again: they stop counting as the process's
+  // memory (a later read of them maps them again).
+  virtual void release_below(std::int64_t offset) = 0;
+};
+
 class Disk {
  public:
   virtual ~Disk() = default;
@@ -83,6 +101,10 @@ class Disk {
   // A reader of the open regular file for other threads, or null when this disk hands none out
   // (then no helper thread reads the file). Disks that watch or fail calls hand out none.
   virtual std::unique_ptr<PositionedReader> parallel_reader(Handle) { return nullptr; }
+
+  // A view of the open regular file as long as it is now, or null when the platform cannot map it
+  // or this disk hands out none (disks that watch or fail calls).
+  virtual std::unique_ptr<MappedView> map(Handle) { return nullptr; }
 
   // Writes all the runs in order at the current position. A part accepted is followed by an offer
   // of the rest; only a call that moves nothing ends the write short. `value` is the bytes moved,

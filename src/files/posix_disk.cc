@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/disk.h"
+#include "files/posix_mapped_view.h"
 
 namespace finalcon {
 namespace {
@@ -110,6 +111,12 @@ class PosixDisk final : public Disk {
 
   std::unique_ptr<PositionedReader> parallel_reader(Handle handle) override {
     return std::make_unique<PosixReader>(static_cast<int>(handle));
+  }
+
+  std::unique_ptr<MappedView> map(Handle handle) override {
+    struct stat st;
+    if (fstat(static_cast<int>(handle), &st) != 0) return nullptr;
+    return map_posix_view(static_cast<int>(handle), st.st_size);
   }
 
   DiskResult write(Handle handle, std::span<const ConstBytes> runs) override {

@@ -62,6 +62,11 @@ void Unit::finish(const EndingReport& report) {
   state_ = State::kClosed;
 }
 
+std::unique_ptr<MappedView> Unit::map_view() {
+  if (state_ != State::kOpen || !is_regular_file()) return nullptr;
+  return disk_.map(file_.handle());
+}
+
 std::unique_ptr<PositionedReader> Unit::parallel_reader() {
   if (state_ != State::kOpen || !is_regular_file()) return nullptr;
   return disk_.parallel_reader(file_.handle());

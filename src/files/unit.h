@@ -56,9 +56,21 @@ class Unit {
   Style style() const { return style_; }
   bool is_regular_file() const { return info_.kind == FileKind::kRegular; }
   // The length of a regular file when it was opened for transfer.
-  std::int64_t length_at_open() const { return file_.length_at_attach(); }
+  std::int64_t length_at_open() const { return file_.known_length(); }
   // A reader of the open input file for helper threads, or null when the disk hands none out.
   std::unique_ptr<PositionedReader> parallel_reader();
+  // A view of the open input file as long as it is now, or null when the disk hands none out.
+  std::unique_ptr<MappedView> map_view();
+  // The file offset of the next byte a read takes, and the bytes from there that the buffer holds.
+  std::int64_t read_offset() const { return file_.read_offset(); }
+  std::span<const unsigned char> buffered_bytes() const {
+    return {file_.next_bytes(), file_.available()};
+  }
+  // Moves the read offset forward to `offset` as reading every byte up to there would have
+  // (buffered_file.h); the bytes passed must be the file's and hold whole records.
+  Outcome resume_at(std::int64_t offset, std::int64_t& window) {
+    return file_.resume_at(offset, window);
+  }
   // Short fills after a move of the position are asked of `source` first; null detaches it.
   void attach_fill_source(FillSource* source) { file_.set_fill_source(source); }
 

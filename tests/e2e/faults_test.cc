@@ -207,6 +207,13 @@ TEST(Faults, StandardOutputFailingWhenItsBufferFillsMidRun) {
   }
 }
 
+// Limits the size of the files the child writes; the program must turn a write past it into a
+// failure of its own (the limit's signal would otherwise end it).
+void limit_file_size(rlim_t bytes) {
+  const rlimit limit = {bytes, bytes};
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kChildSetupFailed);
+}
+
 // A file size limit makes the output file refuse its bytes past a point, as a full disk would: the
 // flush that reaches it writes what fits, fails, and the end of the run cuts the longer old file
 // back to what was written. Met while the values are written (statement 96), or at the end of the
@@ -243,16 +250,49 @@ TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
     ProgramRun run =
         dialogue(dir, "in.ucn", c.style, "out.ucn", std::to_string(c.columns) + " 2 3");
     run.output_to = OutputTo::kConsole;  // not a file, so the limit leaves it alone
-    run.in_child = [&c] {
-      const rlimit limit = {c.limit, c.limit};
-      // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
-      if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0)
-        _exit(kChildSetupFailed);
-    };
+    run.in_child = [&c] { limit_file_size(c.limit); };
     ProgramResult r = run_program(run);
     EXPECT_EQ(r.exit_status, 12) << c.limit;
     EXPECT_EQ(r.error, c.report) << c.limit;
     EXPECT_EQ(read_file(dir.file("out.ucn")), input.substr(0, c.limit)) << c.limit;
+  }
+}
+
+// Records larger than the buffer are written straight from the grid, yet the write that meets the
+// limit is the one that a buffer filled and passed on in turn would make: here the end-of-run
+// flush of the last 3704 bytes (no traceback line), or the flush that the second layer's header
+// fills (statement 95). Both write-outs come from inputs that lack layers, written as zeros.
+TEST(Faults, LimitMetWhereTheBufferMeetsIt) {
+  struct Case {
+    std::int32_t columns, rows;
+    std::string input;
+    rlim_t limit;
+    std::string report;
+  };
+  const std::string too_large = "File too large (WriteFile, errno=27, unit=11).\r\n";
+  HeaderFields only = layer_header(1);
+  only.columns = only.rows = 50;
+  const Case cases[] = {
+      {50, 50, pair(2, only, 7), 16384, too_large},
+      {4080, 1, "", 16000, too_large + traceback(95)},
+  };
+  for (const Case& c : cases) {
+    const std::size_t values = static_cast<std::size_t>(c.columns) * c.rows;
+    HeaderFields first = c.input.empty() ? zero_header(1) : only;
+    std::string write_out = header_payload(first) + (c.input.empty() ? std::string(4 * values, '\0')
+                                                                     : values_payload(values, 7));
+    first.layer = 2;
+    write_out += header_payload(first) + std::string(4 * values, '\0');
+    TempDir dir;
+    write_file(dir.file("in.ucn"), c.input);
+    ProgramRun run = dialogue(dir, "in.ucn", 2, "out.ucn",
+                              std::to_string(c.columns) + " " + std::to_string(c.rows) + " 2");
+    run.output_to = OutputTo::kConsole;  // not a file, so the limit leaves it alone
+    run.in_child = [&c] { limit_file_size(c.limit); };
+    ProgramResult r = run_program(run);
+    EXPECT_EQ(r.exit_status, 12) << c.limit;
+    EXPECT_EQ(r.error, c.report) << c.limit;
+    EXPECT_EQ(read_file(dir.file("out.ucn")), write_out.substr(0, c.limit)) << c.limit;
   }
 }
 

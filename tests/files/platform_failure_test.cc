@@ -208,9 +208,10 @@ TEST(PlatformFailure, EachFailedCallGivesItsLineWhereTheRunMeetsIt) {
 }
 
 TEST(PlatformFailure, FailedFlushKeepsWhatReachedTheFileAndCutsTheRest) {
-  // Layers larger than the buffer: the second values record's write fails. The file holds what
-  // the first successful write reached (the first header and values payload), cut back from its
-  // longer old content; the bytes still in the buffer are lost with the failure.
+  // Layers larger than the buffer: the first write passes on the first buffer's worth, the second
+  // one, while the second values record is written, fails. The file holds what the first write
+  // reached, cut back from its longer old content; the bytes still in the buffer are lost with the
+  // failure.
   const std::string input = pair(1, layer_of(3000, 1), 1) + pair(1, layer_of(3000, 2), 9);
   FaultyDisk disk;
   disk.fail = {{"write", {2, 2, kDiskFull.code}}};
@@ -218,7 +219,7 @@ TEST(PlatformFailure, FailedFlushKeepsWhatReachedTheFileAndCutsTheRest) {
   EXPECT_EQ(r.end, kDiskFull.text + " (WriteFile, errno=" + std::to_string(kDiskFull.code) +
                        ", unit=11). @96");
   EXPECT_TRUE(r.finishing.empty());
-  EXPECT_EQ(r.output, pair(1, layer_of(3000, 1), 1).substr(0, 52 + 4 + 12000));
+  EXPECT_EQ(r.output, input.substr(0, 8192));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 # The installed layout: `cmake --install` of the build tree into a fresh prefix puts the program,
-# the dump tool, both manual pages, the README and the licence where a Linux user looks for them,
-# and the manual pages render without a single warning (when groff is at hand).
-#   cmake -DBUILD_DIR=... -DPREFIX=... [-DGROFF=...] -P check_install.cmake
+# the dump and the convert tool, their manual pages, the README, the changelog and the copyright file where a Linux
+# user looks for them; the manual pages and the changelog are gzip-compressed at the highest level
+# without a name or time stamp, the pages render without a single warning (when groff is at hand),
+# and the installed finalcon keeps its symbol table.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DNM=... -DGZIP=... [-DGROFF=...] -P check_install.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/symbol_table.cmake)
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -10,8 +13,11 @@ if(status)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 
-set(expected bin/finalcon bin/ucndump share/man/man1/finalcon.1 share/man/man1/ucndump.1
-             share/doc/finalcon/README.md share/doc/finalcon/LICENSE)
+set(compressed share/man/man1/finalcon.1.gz share/man/man1/ucndump.1.gz
+               share/man/man1/ucnconvert.1.gz
+               share/doc/finalcon/changelog.gz)
+set(expected bin/finalcon bin/ucndump bin/ucnconvert ${compressed} share/doc/finalcon/README.md
+             share/doc/finalcon/copyright)
 file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)
 list(SORT installed)
 list(SORT expected)
@@ -19,17 +25,30 @@ if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()
 
-execute_process(COMMAND ${PREFIX}/bin/ucndump --help RESULT_VARIABLE status OUTPUT_QUIET)
-if(status)
-  message(FATAL_ERROR "the installed ucndump does not run: ${status}")
-endif()
+# The gzip header: deflate, no flags (no name), time stamp 0, extra flags 2 (highest compression).
+foreach(file IN LISTS compressed)
+  file(READ ${PREFIX}/${file} header LIMIT 9 HEX)
+  if(NOT header STREQUAL "1f8b08000000000002")
+    message(FATAL_ERROR "${file} is not compressed with gzip -9n: header ${header}")
+  endif()
+endforeach()
+
+expect_symbol_table(${PREFIX}/bin/finalcon)
+
+foreach(tool ucndump ucnconvert)
+  execute_process(COMMAND ${PREFIX}/bin/${tool} --help RESULT_VARIABLE status OUTPUT_QUIET)
+  if(status)
+    message(FATAL_ERROR "the installed ${tool} does not run: ${status}")
+  endif()
+endforeach()
 
 if(GROFF)
-  foreach(page finalcon.1 ucndump.1)
-    execute_process(COMMAND ${GROFF} -t -man -Tutf8 -ww -z ${PREFIX}/share/man/man1/${page}
-                    RESULT_VARIABLE status ERROR_VARIABLE warnings)
-    if(status OR NOT warnings STREQUAL "")
-      message(FATAL_ERROR "${page} does not render cleanly: ${status}\n${warnings}")
+  foreach(page finalcon.1 ucndump.1 ucnconvert.1)
+    execute_process(COMMAND ${GZIP} -dc ${PREFIX}/share/man/man1/${page}.gz
+                    COMMAND ${GROFF} -t -man -Tutf8 -ww -z
+                    RESULTS_VARIABLE statuses ERROR_VARIABLE warnings)
+    if(NOT statuses STREQUAL "0;0" OR NOT warnings STREQUAL "")
+      message(FATAL_ERROR "${page} does not render cleanly: ${statuses}\n${warnings}")
     endif()
   endforeach()
 endif()

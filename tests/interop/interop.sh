@@ -4,14 +4,16 @@
 #
 #   interop.sh CASE STYLE
 #
-# The programs come from the environment: UCNGEN, UCNDUMP, UCNREAD, UCNWRITE and FINALCON (only
-# the cases that use one need it). Each case works in a fresh directory and compares two exact
+# The programs come from the environment: UCNGEN, UCNDUMP, UCNCONVERT, UCNREAD, UCNWRITE and
+# FINALCON (only the cases that use one need it). Each case works in a fresh directory and compares two exact
 # listings line by line (every header field and value, reals as bit patterns):
 #   generated  ucngen writes a file; ucnread's listing of it must be ucngen's own listing.
 #   written    ucnwrite writes a file; ucndump's listing of it must be ucnwrite's own listing.
 #   restart    ucnwrite writes a file of several saved times; finalcon turns it into a restart
 #              file from its answers; ucnread's listing of the restart file must be the one that
 #              ucnwrite expects: every layer once, in order, with its last values.
+#   converted  ucnwrite writes a file in STYLE; ucnconvert turns it into the other style;
+#              ucnread, reading that style, must list what ucnwrite wrote.
 set -eu
 
 case_name=$1
@@ -60,6 +62,13 @@ case $case_name in
     "$FINALCON" <answers.txt >dialogue.txt
     "$UCNREAD" "$style" restart.ucn "$columns" "$rows" >read.txt
     same_listing restart.txt read.txt
+    ;;
+  converted)
+    other=$((3 - style))
+    "$UCNWRITE" "$style" file.ucn "$columns" "$rows" "$layers" "$times" written.txt restart.txt
+    "$UCNCONVERT" --from "$style" file.ucn converted.ucn "$columns" "$rows"
+    "$UCNREAD" "$other" converted.ucn "$columns" "$rows" >read.txt
+    same_listing written.txt read.txt
     ;;
   *)
     echo "interop.sh: unknown case $case_name" >&2

@@ -1,5 +1,5 @@
-// The two tools as a user runs them: the bytes that ucngen writes in both styles, and what
-// ucndump lists for good files and reports for malformed ones.
+// The tools as a user runs them: the bytes that ucngen writes in both styles, what ucndump lists
+// for good files and reports for malformed ones, and what all of them do with their command line.
 
 #include <gtest/gtest.h>
 
@@ -12,73 +12,14 @@
 
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "tools/tool_fixtures.h"
 
 namespace finalcon {
 namespace {
 
-using testing::ProgramResult;
-using testing::ProgramRun;
 using testing::read_file;
-using testing::TempDir;
 using testing::write_file;
-
-ProgramResult run_tool(const std::string& program, const TempDir& dir,
-                       std::vector<std::string> arguments) {
-  ProgramRun run;
-  run.directory = dir.path();
-  run.program = program;
-  run.arguments = std::move(arguments);
-  return run_program(run);
-}
-ProgramResult ucngen(const TempDir& dir, std::vector<std::string> arguments) {
-  return run_tool(UCNGEN_PROGRAM, dir, std::move(arguments));
-}
-ProgramResult ucndump(const TempDir& dir, std::vector<std::string> arguments) {
-  return run_tool(UCNDUMP_PROGRAM, dir, std::move(arguments));
-}
-
-std::int32_t int_at(const std::string& bytes, std::size_t at) {
-  std::uint32_t word = 0;
-  for (int i = 3; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(bytes.at(at + i));
-  return static_cast<std::int32_t>(word);
-}
-float real_at(const std::string& bytes, std::size_t at) {
-  return std::bit_cast<float>(int_at(bytes, at));
-}
-
-std::string le32(std::uint32_t word) {
-  std::string bytes;
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>(word >> (8 * i));
-  return bytes;
-}
-std::string framed(const std::string& payload) {
-  return le32(static_cast<std::uint32_t>(payload.size())) + payload +
-         le32(static_cast<std::uint32_t>(payload.size()));
-}
-std::string header(std::int32_t int1, std::int32_t columns, std::int32_t rows, std::int32_t layer,
-                   const std::string& label = "CONCENTRATION   ") {
-  return le32(int1) + le32(2) + le32(3) + le32(std::bit_cast<std::uint32_t>(1.5f)) + label +
-         le32(columns) + le32(rows) + le32(layer);
-}
-std::string values(const std::vector<float>& list) {
-  std::string bytes;
-  for (float v : list) bytes += le32(std::bit_cast<std::uint32_t>(v));
-  return bytes;
-}
-
-// The payloads of a record-framed file, with the length fields checked and dropped.
-std::string unframe(const std::string& file) {
-  std::string payloads;
-  std::size_t at = 0;
-  while (at < file.size()) {
-    const auto length = static_cast<std::size_t>(int_at(file, at));
-    EXPECT_EQ(int_at(file, at + 4 + length), static_cast<std::int32_t>(length)) << "at " << at;
-    payloads += file.substr(at + 4, length);
-    at += length + 8;
-  }
-  EXPECT_EQ(at, file.size());
-  return payloads;
-}
+using namespace tool_fixtures;
 
 TEST(Ucngen, WritesEveryPairWithItsHeaderFieldsAndValuesInBothStyles) {
   TempDir dir;
@@ -161,51 +102,7 @@ TEST(Ucndump, ListsHeaderFieldsAndTheMinimumMaximumAndMeanOfEachPair) {
   EXPECT_NE(r.output.find("2 pairs in 168 bytes, layer indexes 1 to 2\n"), std::string::npos);
 }
 
-struct Malformed {
-  const char* name;
-  const char* style;
-  std::string bytes;
-  const char* columns;
-  std::string message;  // after "ucndump: f: "
-};
-
 class UcndumpMalformed : public ::testing::TestWithParam<Malformed> {};
-
-const std::string kPair1 = framed(header(1, 3, 2, 1)) + framed(values({1, 2, 3, 4, 5, 6}));
-const std::string kRawPair1 = header(1, 3, 2, 1) + values({1, 2, 3, 4, 5, 6});
-const std::string kHeader2 = framed(header(2, 3, 2, 2));
-
-const Malformed kMalformed[] = {
-    {"StrayBytesAfterTheLastRecord", "1", kPair1 + "\x01\x02", "3",
-     "layer header of pair 2 at offset 84: file ends inside the leading length field (2 of 4 "
-     "bytes)"},
-    {"HeaderPayloadCutShort", "1", kPair1 + kHeader2.substr(0, 30), "3",
-     "layer header of pair 2 at offset 84: file ends after 26 of the record's 44 bytes"},
-    {"HeaderWithoutTrailingLength", "1", kPair1 + kHeader2.substr(0, 50), "3",
-     "layer header of pair 2 at offset 84: file ends inside the trailing length field"},
-    {"LengthFieldsDisagree", "1", kPair1 + kHeader2.substr(0, 48) + le32(43), "3",
-     "layer header of pair 2 at offset 84: trailing length field 43 disagrees with leading "
-     "length field 44"},
-    {"HeaderRecordOf40Bytes", "1", framed(header(1, 3, 2, 1).substr(0, 40)), "3",
-     "layer header of pair 1 at offset 0: length field says 40 bytes, expected 44 bytes"},
-    {"NegativeLength", "1", le32(0xFFFFFFF0u) + header(1, 3, 2, 1), "3",
-     "layer header of pair 1 at offset 0: negative length field -16"},
-    {"ValuesRecordOfTheWrongLength", "1", framed(header(1, 3, 2, 1)) + framed(values({1, 2})), "3",
-     "layer values of pair 1 at offset 52: length field says 8 bytes, expected 24 bytes"},
-    {"ValuesRecordMissing", "1", kPair1 + kHeader2, "3",
-     "file ends after the layer header of pair 2: its layer values record is missing"},
-    {"HeaderCountsDifferFromTheGivenGrid", "1", kPair1, "4",
-     "layer header of pair 1 at offset 0: its grid is 3 columns x 2 rows, not the 4 x 2 given"},
-    {"RawValuesCutShort", "2", kRawPair1 + header(2, 3, 2, 2) + values({1, 2}), "3",
-     "layer values of pair 2 at offset 112: file ends after 8 of the record's 24 bytes"},
-    {"RawPartialHeaderAtTheEnd", "2", kRawPair1 + "abc", "3",
-     "layer header of pair 2 at offset 68: file ends after 3 of the record's 44 bytes"},
-    {"RawFileReadWithTheWrongGrid", "2", kRawPair1 + kRawPair1, "2",
-     "layer header of pair 1 at offset 0: its grid is 3 columns x 2 rows, not the 2 x 2 given"},
-    {"FramedFileReadAsRaw", "2", kPair1, "3",
-     "layer header of pair 1 at offset 0: its grid is 538976334 columns x 3 rows, not the 3 x 2 "
-     "given"},
-};
 
 TEST_P(UcndumpMalformed, StopsWithAMessageNamingTheRecordAndItsOffset) {
   const Malformed& c = GetParam();
@@ -268,11 +165,16 @@ TEST(Tools, RejectWrongArgumentsWithTheUsageAndStatus2) {
 
 TEST(Tools, HelpExplainsTheCommandLineAndFailuresOnFilesGiveStatus1) {
   TempDir dir;
-  for (const char* program : {UCNGEN_PROGRAM, UCNDUMP_PROGRAM}) {
+  for (const auto& [name, program] :
+       {std::pair{"ucngen", UCNGEN_PROGRAM}, std::pair{"ucndump", UCNDUMP_PROGRAM},
+        std::pair{"ucnconvert", UCNCONVERT_PROGRAM}}) {
     ProgramResult help = run_tool(program, dir, {"--help"});
     EXPECT_EQ(help.exit_status, 0);
-    EXPECT_EQ(help.output.rfind("Usage: ", 0), 0u);
+    EXPECT_EQ(help.output.rfind(std::string("Usage: ") + name + " ", 0), 0u);
     EXPECT_NE(help.output.find("Exit status: 0 "), std::string::npos);
+    ProgramResult version = run_tool(program, dir, {"3", "--version"});
+    EXPECT_EQ(version.exit_status, 0);
+    EXPECT_EQ(version.output, std::string(name) + " (finalcon) " TOOLS_VERSION "\n");
   }
   ProgramResult missing = ucndump(dir, {"missing.ucn", "3", "2"});
   EXPECT_EQ(missing.exit_status, 1);

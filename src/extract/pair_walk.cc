@@ -1,0 +1,75 @@
+#include "extract/pair_walk.h"
+
+#include <cstring>
+
+namespace finalcon {
+namespace {
+
+// The view's pages behind the walk are given back in steps of this size, so that the pages the
+// walk has read stay a small part of the process's memory.
+constexpr std::int64_t kReleaseStep = 512 << 10;
+
+std::int32_t field_at(const unsigned char* bytes) { return length_field_value(bytes); }
+
+}  // namespace
+
+WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<std::int64_t>& marks,
+                   LayerHeader& last) {
+  const bool framed = shape.style == Style::kRecordFramed;
+  const std::int64_t field = framed ? static_cast<std::int64_t>(kLengthFieldBytes) : 0;
+  const std::int64_t header_record = static_cast<std::int64_t>(kLayerHeaderBytes) + 2 * field;
+  const std::int64_t values_at = header_record + field;
+  const std::int64_t pair_bytes = values_at + shape.layer_bytes + field;
+  const unsigned char* const view = bytes.view->data();
+  const std::int64_t end = bytes.view->size();
+  const std::int64_t buffer_end = bytes.start + static_cast<std::int64_t>(bytes.buffered.size());
+
+  // The `n` bytes at `offset`: the buffer's where it holds them, else the view's.
+  unsigned char joined[kLayerHeaderBytes];
+  auto bytes_at = [&](std::int64_t offset, std::size_t n) -> const unsigned char* {
+    if (offset >= buffer_end) return view + offset;
+    const unsigned char* held = bytes.buffered.data() + (offset - bytes.start);
+    if (offset + static_cast<std::int64_t>(n) <= buffer_end) return held;
+    const auto from_buffer = static_cast<std::size_t>(buffer_end - offset);
+    std::memcpy(joined, held, from_buffer);
+    std::memcpy(joined + from_buffer, view + buffer_end, n - from_buffer);
+    return joined;
+  };
+  auto length_field_is = [&](std::int64_t offset, std::int64_t value) {
+    return field_at(bytes_at(offset, kLengthFieldBytes)) == value;
+  };
+
+  WalkEnd walked{bytes.start, 0};
+  std::int64_t next_release = (bytes.start / kReleaseStep + 1) * kReleaseStep;
+  const auto header_length = static_cast<std::int64_t>(kLayerHeaderBytes);
+  while (walked.stop + pair_bytes <= end) {
+    const std::int64_t at = walked.stop;
+    // The trailing length fields are checked too, although a read never looks at them: a file
+    // cut short reads as zeros in its last page, and no length field of a regular pair is zero.
+    if (framed && !(length_field_is(at, header_length) &&
+                    length_field_is(at + header_record - field, header_length) &&
+                    length_field_is(at + header_record, shape.layer_bytes) &&
+                    length_field_is(at + pair_bytes - field, shape.layer_bytes))) {
+      break;
+    }
+    LayerHeader taken;
+    std::memcpy(&taken, bytes_at(at + field, kLayerHeaderBytes), kLayerHeaderBytes);
+    if (taken.column_count != shape.column_count || taken.row_count != shape.row_count ||
+        taken.layer_index < 1 || taken.layer_index > shape.layer_count) {
+      break;
+    }
+    if (bytes.view->pages_lost()) break;
+    marks[static_cast<std::size_t>(taken.layer_index)] = at + values_at + 1;
+    last = taken;
+    walked.stop += pair_bytes;
+    ++walked.pairs;
+    if (walked.stop >= next_release) {
+      bytes.view->release_below(walked.stop);
+      next_release = (walked.stop / kReleaseStep + 1) * kReleaseStep;
+    }
+  }
+  bytes.view->release_below(walked.stop);
+  return walked;
+}
+
+}  // namespace finalcon

@@ -1,0 +1,49 @@
+// The walk over pairs read in place: the fast part of a skip-ahead scan on small layers.
+//
+// From a pair boundary the walk takes one pair after another as long as each is regular: in the
+// record-framed style a header record whose length fields hold 44 and a values record whose
+// length fields hold the layer's byte count, in the raw style just the two payloads; and
+// a header whose counts equal the entered ones and whose layer index lies in 1..layer_count. On
+// such a pair the sequential scan reads the header, checks it, passes over the values and meets
+// no failure, provided all its bytes are in the file; so the walk only records what that scan
+// would: where the layer's values lie and the header's fields. It stops at the first pair that is
+// not regular or not wholly in the bytes it is given, and leaves that pair to the sequential scan.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "files/disk.h"
+#include "files/record_layout.h"
+
+namespace finalcon {
+
+struct PairShape {
+  Style style = Style::kRecordFramed;
+  std::int32_t column_count = 0;
+  std::int32_t row_count = 0;
+  std::int32_t layer_count = 0;
+  std::int64_t layer_bytes = 0;
+};
+
+// The file's bytes as the walk sees them: those the unit's buffer still holds from `start` on,
+// then the view from the buffer's end on.
+struct WalkBytes {
+  std::int64_t start = 0;
+  std::span<const unsigned char> buffered;
+  MappedView* view = nullptr;
+};
+
+struct WalkEnd {
+  std::int64_t stop = 0;  // the offset of the first pair not taken
+  std::int64_t pairs = 0;
+};
+
+// Walks from `bytes.start`, a pair boundary. For each pair taken, `marks[layer]` becomes one more
+// than the offset of its values and `last` its header. Stops as well when the view reports lost
+// pages; nothing read after the loss is taken. The view's pages behind the walk are released.
+WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<std::int64_t>& marks,
+                   LayerHeader& last);
+
+}  // namespace finalcon

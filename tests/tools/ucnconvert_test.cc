@@ -1,0 +1,432 @@
+// ucnconvert as a user runs it: the bytes it writes in either direction, the pairs each selection
+// keeps, the restart file of --last against the program's own, and OUT left as it was (with no
+// temporary file beside it) whenever a run fails.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+#include "tools/tool_fixtures.h"
+
+namespace finalcon {
+namespace {
+
+using testing::file_dialogue;
+using testing::InputFrom;
+using testing::read_file;
+using testing::write_file;
+using namespace tool_fixtures;
+
+using Names = std::vector<std::string>;
+
+// A header whose carried fields show the saved time t (they are the same for every layer of that
+// time, as the model writes them), with the time field's bits given.
+std::string timed_header(std::int32_t t, std::int32_t layer, std::int32_t columns,
+                         std::int32_t rows, std::uint32_t time_bits) {
+  std::string label = "TIME " + std::to_string(t);
+  label.resize(16, ' ');
+  return le32(t) + le32(1) + le32(10 * t) + le32(time_bits) + label + le32(columns) + le32(rows) +
+         le32(layer);
+}
+std::string layer_values(std::int32_t t, std::int32_t layer, std::size_t count) {
+  std::string bytes;
+  for (std::size_t i = 0; i < count; ++i) {
+    bytes += le32(static_cast<std::uint32_t>(0x3F000000u + 0x10000u * t + 0x100u * layer + i));
+  }
+  return bytes;
+}
+// One pair in a style (1 record-framed, 2 raw).
+std::string pair_in(int style, const std::string& header_payload, const std::string& values) {
+  return style == 1 ? framed(header_payload) + framed(values) : header_payload + values;
+}
+
+TEST(Ucnconvert, FramedToRawAndBackGivesTheInputsBytes) {
+  // 3 x 2: every record is smaller than a buffer; 130 x 130: values of 67600 bytes, which go to
+  // the file straight from where they were read.
+  for (const auto& [columns, rows] : {std::pair{"3", "2"}, std::pair{"130", "130"}}) {
+    SCOPED_TRACE(std::string(columns) + " x " + rows);
+    TempDir dir;
+    ASSERT_EQ(ucngen(dir, {"--seed", "5", columns, rows, "3", "4", "framed.ucn"}).exit_status, 0);
+    ASSERT_EQ(ucngen(dir, {"--seed", "5", "--style", "2", columns, rows, "3", "4", "made.raw"})
+                  .exit_status,
+              0);
+    ProgramResult to_raw = ucnconvert(dir, {"framed.ucn", "raw.ucn", columns, rows});
+    EXPECT_EQ(to_raw.exit_status, 0) << to_raw.error;
+    EXPECT_EQ(to_raw.output + to_raw.error, "");
+    EXPECT_EQ(read_file(dir.file("raw.ucn")), read_file(dir.file("made.raw")));
+    ProgramResult back = ucnconvert(dir, {"--from", "2", "raw.ucn", "back.ucn", columns, rows});
+    EXPECT_EQ(back.exit_status, 0) << back.error;
+    EXPECT_EQ(read_file(dir.file("back.ucn")), read_file(dir.file("framed.ucn")));
+    EXPECT_EQ(dir.entries(), (Names{"back.ucn", "framed.ucn", "made.raw", "raw.ucn"}));
+  }
+}
+
+TEST(Ucnconvert, CopiesEveryBitOfHeadersLabelsAndValuesInBothDirectionsAndToTheSameStyle) {
+  const std::string label(
+      "L\0\xff\t\"x\\ \x01\x7f"
+      "ABCDEF",
+      16);
+  const std::string header_payload = le32(0xFFFFFFF9u) + le32(0x80000000u) + le32(123456) +
+                                     le32(0x7FC01234u) + label + le32(3) + le32(2) + le32(7);
+  const std::string odd_values = le32(0x80000000u) + le32(0x7FC01234u) + le32(0x00000001u) +
+                                 le32(0xFF800000u) + le32(0xFFFFFFFFu) + le32(0x7F800001u);
+  const std::string empty_layer = header(4, 0, 2, 1);  // no columns: an empty values record
+  struct Case {
+    const char* name;
+    const char* columns;
+    std::string framed_file, raw_file;
+  };
+  const Case cases[] = {
+      {"odd bits", "3",
+       pair_in(1, header_payload, odd_values) + pair_in(1, header_payload, odd_values),
+       pair_in(2, header_payload, odd_values) + pair_in(2, header_payload, odd_values)},
+      {"empty values records", "0", pair_in(1, empty_layer, "") + pair_in(1, empty_layer, ""),
+       empty_layer + empty_layer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("framed.ucn"), c.framed_file);
+    write_file(dir.file("raw.ucn"), c.raw_file);
+    const std::vector<std::pair<Names, std::string>> runs = {
+        {{"framed.ucn", "out", c.columns, "2"}, c.raw_file},
+        {{"--from", "2", "raw.ucn", "out", c.columns, "2"}, c.framed_file},
+        {{"--to", "1", "framed.ucn", "out", c.columns, "2"}, c.framed_file},
+        {{"--from", "2", "--to", "2", "raw.ucn", "out", c.columns, "2"}, c.raw_file},
+    };
+    for (const auto& [arguments, expected] : runs) {
+      ProgramResult r = ucnconvert(dir, arguments);
+      EXPECT_EQ(r.exit_status, 0) << r.error;
+      EXPECT_EQ(read_file(dir.file("out")), expected) << arguments[0];
+    }
+  }
+}
+
+// A file of three saved times of three layers whose layers come in another order at every time
+// (the last time: 3, 1, 2), in a style.
+std::string rotated_times(int style, std::int32_t columns, std::int32_t rows) {
+  std::string file;
+  for (std::int32_t t = 1; t <= 3; ++t) {
+    for (std::int32_t m = 0; m < 3; ++m) {
+      const std::int32_t layer = (t - 1 + m) % 3 + 1;
+      file += pair_in(style, timed_header(t, layer, columns, rows, 0x41200000u * t),
+                      layer_values(t, layer, static_cast<std::size_t>(columns * rows)));
+    }
+  }
+  return file;
+}
+
+TEST(Ucnconvert, LastGivesExactlyTheProgramsRestartFileWhenTheLastTimeHoldsEveryLayer) {
+  for (int style : {1, 2}) {
+    SCOPED_TRACE("style " + std::to_string(style));
+    const std::string s = std::to_string(style);
+    TempDir dir;
+    // A small file whose last saved time writes the layers out of order, and a large one of
+    // ucngen (layers in order, values records longer than any buffer).
+    write_file(dir.file("rotated.ucn"), rotated_times(style, 5, 4));
+    ASSERT_EQ(ucngen(dir, {"--style", s, "130", "130", "3", "4", "large.ucn"}).exit_status, 0);
+    for (const auto& [in, grid] :
+         {std::pair{"rotated.ucn", Names{"5", "4"}}, std::pair{"large.ucn", Names{"130", "130"}}}) {
+      SCOPED_TRACE(in);
+      ProgramResult program = run_program(
+          file_dialogue(dir.path(), in, style, "restart.ucn", grid[0] + " " + grid[1] + " 3"));
+      ASSERT_EQ(program.exit_status, 0) << program.error;
+      ProgramResult r =
+          ucnconvert(dir, {"--from", s, "--to", s, "--last", in, "last.ucn", grid[0], grid[1]});
+      EXPECT_EQ(r.exit_status, 0) << r.error;
+      const std::string restart = read_file(dir.file("restart.ucn"));
+      EXPECT_EQ(read_file(dir.file("last.ucn")), restart);
+      const std::string input = read_file(dir.file(in));
+      ASSERT_GT(input.size(), restart.size());
+      if (std::string(in) == "rotated.ucn") {
+        // Not merely the file's last three pairs: the layers were put in ascending order.
+        EXPECT_NE(input.substr(input.size() - restart.size()), restart);
+      }
+    }
+  }
+}
+
+// ucngen's file of 3 x 2, 2 layers, 4 saved times (times 10, 20, 30, 40; steps t,1), in the raw
+// style: the pairs of saved time t are the two at (t - 1) * 2 * 68.
+std::string raw_pairs_of_times(const std::string& raw, std::vector<int> times) {
+  std::string kept;
+  for (int t : times) kept += raw.substr(static_cast<std::size_t>(t - 1) * 2 * 68, 2 * 68);
+  return kept;
+}
+
+TEST(Ucnconvert, TimeStepAndLastKeepTheirPairsAndAddUp) {
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"3", "2", "2", "4", "in.ucn"}).exit_status, 0);
+  ASSERT_EQ(ucngen(dir, {"--style", "2", "3", "2", "2", "4", "made.raw"}).exit_status, 0);
+  const std::string raw = read_file(dir.file("made.raw"));
+  ASSERT_EQ(raw.size(), 8u * 68);
+  struct Case {
+    Names selection;
+    std::vector<int> times;  // the saved times whose pairs OUT holds, in order
+  };
+  const Case cases[] = {
+      {{"--time", "20"}, {2}},
+      {{"--time", "2e1"}, {2}},
+      {{"--time", "+20.000"}, {2}},
+      {{"--time", "0.2E+2"}, {2}},
+      {{"--time", "40", "--time", "20"}, {2, 4}},  // in the order of the file
+      {{"--time", "20", "--step", "3,1"}, {2, 3}},
+      {{"--step", "3,1", "--step", "3,2"}, {3}},
+      {{"--step", "1,1", "--time", "10"}, {1}},  // kept by both, copied once
+      {{"--time", "10", "--last"}, {1, 4}},
+      {{"--last", "--time", "40"}, {4}},
+      {{"--last", "--step", "2,1", "--time", "30"}, {2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.selection) shown += a + " ";
+    SCOPED_TRACE(shown);
+    Names arguments = c.selection;
+    for (const char* a : {"in.ucn", "out.ucn", "3", "2"}) arguments.push_back(a);
+    ProgramResult r = ucnconvert(dir, arguments);
+    EXPECT_EQ(r.exit_status, 0) << r.error;
+    EXPECT_EQ(read_file(dir.file("out.ucn")), raw_pairs_of_times(raw, c.times));
+  }
+}
+
+TEST(Ucnconvert, TimesCompareAsThirtyTwoBitRealsWithZeroAndMinusZeroAsOneTime) {
+  const std::uint32_t tenth = std::bit_cast<std::uint32_t>(0.1f);
+  const std::uint32_t bits[] = {0x00000000u, 0x80000000u, 0x7FC00000u, tenth, tenth + 1};
+  std::string in, raw[5];
+  for (int i = 0; i < 5; ++i) {
+    raw[i] = pair_in(2, timed_header(i + 1, 1, 3, 2, bits[i]), layer_values(i + 1, 1, 6));
+    in += pair_in(1, timed_header(i + 1, 1, 3, 2, bits[i]), layer_values(i + 1, 1, 6));
+  }
+  TempDir dir;
+  write_file(dir.file("in.ucn"), in);
+  const std::pair<const char*, std::string> cases[] = {
+      {"0", raw[0] + raw[1]},  {"-0", raw[0] + raw[1]}, {"0.1", raw[3]},
+      {"1e-1", raw[3]},        {"0.10000001", raw[4]},  // the next 32-bit real above 0.1
+      {"0.100000001", raw[3]},                          // rounds to 0.1 as a 32-bit real
+  };
+  for (const auto& [time, expected] : cases) {
+    SCOPED_TRACE(time);
+    ProgramResult r = ucnconvert(dir, {"--time", time, "in.ucn", "out.ucn", "3", "2"});
+    EXPECT_EQ(r.exit_status, 0) << r.error;
+    EXPECT_EQ(read_file(dir.file("out.ucn")), expected);
+  }
+}
+
+TEST(Ucnconvert, ASelectionThatKeepsNoPairFailsAndLeavesOutAsItWas) {
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"3", "2", "2", "4", "in.ucn"}).exit_status, 0);
+  write_file(dir.file("out.ucn"), "old content");
+  for (const Names& selection : {Names{"--time", "25"}, Names{"--step", "1,2"}}) {
+    Names arguments = selection;
+    for (const char* a : {"in.ucn", "out.ucn", "3", "2"}) arguments.push_back(a);
+    ProgramResult r = ucnconvert(dir, arguments);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.error, "ucnconvert: in.ucn: the selection keeps none of its 8 pairs\n");
+  }
+  write_file(dir.file("empty.ucn"), "");
+  ProgramResult last = ucnconvert(dir, {"--last", "empty.ucn", "out.ucn", "3", "2"});
+  EXPECT_EQ(last.exit_status, 1);
+  EXPECT_EQ(last.error, "ucnconvert: empty.ucn: the selection keeps none of its 0 pairs\n");
+  EXPECT_EQ(read_file(dir.file("out.ucn")), "old content");
+  EXPECT_EQ(dir.entries(), (Names{"empty.ucn", "in.ucn", "out.ucn"}));
+  // Without a selection an empty file is copied: OUT is then empty.
+  ProgramResult copy = ucnconvert(dir, {"empty.ucn", "out.ucn", "3", "2"});
+  EXPECT_EQ(copy.exit_status, 0) << copy.error;
+  EXPECT_EQ(read_file(dir.file("out.ucn")), "");
+}
+
+class UcnconvertMalformed : public ::testing::TestWithParam<Malformed> {};
+
+// Plain and with --last, whose first pass checks the values records without reading them; OUT
+// existing or not.
+TEST_P(UcnconvertMalformed, StopsWithTheRecordAndItsOffsetAndLeavesOutAsItWas) {
+  const Malformed& c = GetParam();
+  for (bool last : {false, true}) {
+    for (bool out_exists : {true, false}) {
+      SCOPED_TRACE(std::string(last ? "--last" : "plain") + (out_exists ? ", OUT exists" : ""));
+      TempDir dir;
+      write_file(dir.file("f"), c.bytes);
+      if (out_exists) write_file(dir.file("out"), "old content");
+      Names arguments = {"--from", c.style};
+      if (last) arguments.push_back("--last");
+      for (const char* a : {"f", "out", c.columns, "2"}) arguments.push_back(a);
+      ProgramResult r = ucnconvert(dir, arguments);
+      EXPECT_EQ(r.exit_status, 1);
+      EXPECT_EQ(r.error, "ucnconvert: f: " + c.message + "\n");
+      EXPECT_EQ(dir.entries(), out_exists ? (Names{"f", "out"}) : Names{"f"});
+      if (out_exists) {
+        EXPECT_EQ(read_file(dir.file("out")), "old content");
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UcnconvertMalformed, ::testing::ValuesIn(kMalformed),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+constexpr int kChildSetupFailed = 125;
+
+TEST(Ucnconvert, AFailedWriteEndsWithStatus1AndLeavesOutAsItWas) {
+  struct Case {
+    const char* columns;
+    const char* rows;
+    rlim_t limit;  // bytes that a file may have
+  };
+  // The whole output in the buffer, written at the end; and values records written one by one,
+  // the third of which does not fit.
+  const Case cases[] = {{"3", "2", 300}, {"130", "130", 150000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    TempDir dir;
+    ASSERT_EQ(ucngen(dir, {c.columns, c.rows, "2", "4", "in.ucn"}).exit_status, 0);
+    write_file(dir.file("out.ucn"), "old content");
+    ProgramRun run;
+    run.directory = dir.path();
+    run.program = UCNCONVERT_PROGRAM;
+    run.arguments = {"in.ucn", "out.ucn", c.columns, c.rows};
+    run.in_child = [&c] {
+      // The tool itself turns a write past the limit into a failure of its own.
+      const rlimit limit = {c.limit, c.limit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kChildSetupFailed);
+    };
+    ProgramResult r = run_program(run);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.error, "ucnconvert: out.ucn: write failed: File too large\n");
+    EXPECT_EQ(read_file(dir.file("out.ucn")), "old content");
+    EXPECT_EQ(dir.entries(), (Names{"in.ucn", "out.ucn"}));
+  }
+}
+
+TEST(Ucnconvert, RefusesAnOutThatIsNoRegularFileAndAnInThatCannotBeOpened) {
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"3", "2", "1", "1", "in.ucn"}).exit_status, 0);
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+  const std::pair<Names, std::string> cases[] = {
+      {{"in.ucn", "/dev/full", "3", "2"}, "ucnconvert: /dev/full: not a regular file\n"},
+      {{"in.ucn", "sub", "3", "2"}, "ucnconvert: sub: not a regular file\n"},
+      {{"missing.ucn", "out.ucn", "3", "2"},
+       "ucnconvert: missing.ucn: cannot open: No such file or directory\n"},
+      {{"--last", "missing.ucn", "out.ucn", "3", "2"},
+       "ucnconvert: missing.ucn: cannot open: No such file or directory\n"},
+      {{"--last", "sub", "out.ucn", "3", "2"},
+       "ucnconvert: sub: not a regular file: --last reads IN twice\n"},
+      {{"in.ucn", "no/such/dir/out.ucn", "3", "2"},
+       "ucnconvert: no/such/dir/out.ucn: cannot create the temporary file "
+       "no/such/dir/out.ucn.ucnconvert-"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    SCOPED_TRACE(message);
+    ProgramResult r = ucnconvert(dir, arguments);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.error.substr(0, message.size()), message);
+    EXPECT_EQ(dir.entries(), (Names{"in.ucn", "sub"}));
+  }
+}
+
+TEST(Ucnconvert, ReplacesOutKeepingItsPermissionsAndTheLinkToIt) {
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"3", "2", "2", "2", "in.ucn"}).exit_status, 0);
+  ASSERT_EQ(ucngen(dir, {"--style", "2", "3", "2", "2", "2", "made.raw"}).exit_status, 0);
+  const std::string raw = read_file(dir.file("made.raw"));
+  write_file(dir.file("target.ucn"), "old content, longer than the new one will be");
+  ASSERT_EQ(chmod(dir.file("target.ucn").c_str(), 0604), 0);
+  ASSERT_EQ(symlink("target.ucn", dir.file("link.ucn").c_str()), 0);
+  ProgramResult r = ucnconvert(dir, {"in.ucn", "link.ucn", "3", "2"});
+  EXPECT_EQ(r.exit_status, 0) << r.error;
+  struct stat link, target;
+  ASSERT_EQ(lstat(dir.file("link.ucn").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  ASSERT_EQ(stat(dir.file("target.ucn").c_str(), &target), 0);
+  EXPECT_EQ(target.st_mode & 07777, 0604u);
+  EXPECT_EQ(read_file(dir.file("target.ucn")), raw);
+
+  // IN as OUT: converted in place.
+  ProgramResult in_place = ucnconvert(dir, {"in.ucn", "in.ucn", "3", "2"});
+  EXPECT_EQ(in_place.exit_status, 0) << in_place.error;
+  EXPECT_EQ(read_file(dir.file("in.ucn")), raw);
+  EXPECT_EQ(dir.entries(), (Names{"in.ucn", "link.ucn", "made.raw", "target.ucn"}));
+}
+
+TEST(Ucnconvert, StreamsFromAPipeButForLast) {
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"130", "130", "2", "3", "in.ucn"}).exit_status, 0);
+  ASSERT_EQ(ucngen(dir, {"--style", "2", "130", "130", "2", "3", "made.raw"}).exit_status, 0);
+  const std::string raw = read_file(dir.file("made.raw"));
+  const std::size_t pair_bytes = 44 + 4 * 130 * 130;
+  struct Case {
+    Names selection;
+    std::string expected, error;
+  };
+  const Case cases[] = {
+      {{}, raw, ""},
+      // The values of the pairs not kept are read and dropped.
+      {{"--time", "20"}, raw.substr(2 * pair_bytes, 2 * pair_bytes), ""},
+      {{"--last"}, "", "ucnconvert: /dev/stdin: not a regular file: --last reads IN twice\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    ProgramRun run;
+    run.directory = dir.path();
+    run.program = UCNCONVERT_PROGRAM;
+    // The refusal comes before the first read: a pipe that nobody reads could not take the file.
+    run.input = c.error.empty() ? read_file(dir.file("in.ucn")) : "";
+    run.input_from = InputFrom::kPipe;
+    run.arguments = c.selection;
+    for (const char* a : {"/dev/stdin", "out.ucn", "130", "130"}) run.arguments.push_back(a);
+    ProgramResult r = run_program(run);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.exit_status, c.error.empty() ? 0 : 1);
+    if (c.error.empty()) {
+      EXPECT_EQ(read_file(dir.file("out.ucn")), c.expected);
+    }
+  }
+}
+
+TEST(Ucnconvert, RejectsWrongArgumentsWithTheUsageAndStatus2) {
+  const std::pair<Names, std::string> cases[] = {
+      {{"--from", "3"}, "--from must be 1 (record-framed) or 2 (raw), not '3'"},
+      {{"--to", "0"}, "--to must be 1 (record-framed) or 2 (raw), not '0'"},
+      {{"--time", "abc"},
+       "--time must be a decimal number within the range of a 32-bit real, "
+       "not 'abc'"},
+      {{"--time", "nan"}, "--time must be a decimal number within the range of a 32-bit real"},
+      {{"--time", "inf"}, "--time must be a decimal number within the range of a 32-bit real"},
+      {{"--time", "1e39"}, "--time must be a decimal number within the range of a 32-bit real"},
+      {{"--time", "20x"}, "--time must be a decimal number within the range of a 32-bit real"},
+      {{"--time", ""}, "--time must be a decimal number within the range of a 32-bit real"},
+      {{"--step", "3"}, "--step must be KSTP,KPER (two integers and a comma), not '3'"},
+      {{"--step", "3,x"}, "KPER must be an integer from -2147483648 to 2147483647, not 'x'"},
+      {{"--step", "3,1,2"}, "KPER must be an integer from -2147483648 to 2147483647, not '1,2'"},
+      {{"--step", "2147483648,1"}, "KSTP must be an integer from -2147483648 to 2147483647"},
+      {{"--fast"}, "unknown option --fast"},
+      {{"extra"}, "expected 4 operands, got 5"},
+      {{"--time"}, "--time needs a value"},
+  };
+  TempDir dir;
+  for (const auto& [options, message] : cases) {
+    SCOPED_TRACE(message);
+    Names arguments = {"in.ucn", "out.ucn", "3", "2"};
+    if (options == Names{"--time"}) {
+      arguments.push_back("--time");  // the last argument, without its value
+    } else {
+      arguments.insert(arguments.begin(), options.begin(), options.end());
+    }
+    ProgramResult r = ucnconvert(dir, arguments);
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.error.rfind("ucnconvert: " + message, 0), 0u) << r.error;
+    EXPECT_NE(r.error.find("Usage: ucnconvert"), std::string::npos);
+  }
+  EXPECT_EQ(dir.entries(), Names{});
+}
+
+}  // namespace
+}  // namespace finalcon
