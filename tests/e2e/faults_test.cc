@@ -263,6 +263,7 @@ TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
 // flush of the last 3704 bytes (no traceback line), or the flush that the second layer's header
 // fills (statement 95). Both write-outs come from inputs that lack layers, written as zeros.
 TEST(Faults, LimitMetWhereTheBufferMeetsIt) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixLimit);
   struct Case {
     std::int32_t columns, rows;
     std::string input;

@@ -1,7 +1,7 @@
 # The Windows ZIP as a user gets it: `cpack` in the build tree writes finalcon-VERSION-win64.zip
-# holding exactly both programs, the README, the licence and the two manual pages as text, in a
-# folder of its own; both programs import no DLL but the system's; and the unpacked finalcon.exe
-# runs the README's sample (through LAUNCHER, e.g. Wine).
+# holding exactly the three programs, the README, the licence and their manual pages as text, in
+# a folder of its own; the programs import no DLL but the system's; finalcon.exe keeps its symbol
+# table; and the unpacked finalcon.exe runs the README's sample (through LAUNCHER, e.g. Wine).
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DVERSION=... -DOBJDUMP=... -DWORK_DIR=...
 #         -DLAUNCHER=... -P check_zip.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -21,7 +21,8 @@ if(status)
 endif()
 file(GLOB_RECURSE unpacked RELATIVE ${WORK_DIR} ${WORK_DIR}/${name}/*)
 list(SORT unpacked)
-set(expected LICENSE README.md finalcon.exe finalcon.txt ucndump.exe ucndump.txt)
+set(expected LICENSE README.md finalcon.exe finalcon.txt ucnconvert.exe ucnconvert.txt ucndump.exe
+             ucndump.txt)
 list(TRANSFORM expected PREPEND ${name}/)
 if(NOT unpacked STREQUAL expected)
   message(FATAL_ERROR "the ZIP holds: ${unpacked}\nexpected: ${expected}")
@@ -34,7 +35,7 @@ endif()
 
 # DLLs that every Windows installation has.
 set(system_dlls KERNEL32.dll msvcrt.dll)
-foreach(program finalcon.exe ucndump.exe)
+foreach(program finalcon.exe ucndump.exe ucnconvert.exe)
   execute_process(COMMAND ${OBJDUMP} -p ${WORK_DIR}/${name}/${program}
                   OUTPUT_VARIABLE headers RESULT_VARIABLE status)
   string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${headers}")
@@ -48,6 +49,11 @@ foreach(program finalcon.exe ucndump.exe)
     endif()
   endforeach()
 endforeach()
+
+execute_process(COMMAND ${OBJDUMP} -t ${WORK_DIR}/${name}/finalcon.exe OUTPUT_VARIABLE symbols)
+if(NOT symbols MATCHES " main\n")
+  message(FATAL_ERROR "finalcon.exe in the ZIP has no symbol main")
+endif()
 
 # The README's sample run with the unpacked program, from a copy of the examples directory.
 file(COPY ${SOURCE_DIR}/examples/sample.ucn ${SOURCE_DIR}/examples/answers.txt
