@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -28,6 +29,9 @@ bool same_as_null_device(const struct stat& st) {
 
 class PosixDisk final : public Disk {
  public:
+  // A write past the file-size limit must fail with EFBIG, not kill the process.
+  PosixDisk() { signal(SIGXFSZ, SIG_IGN); }
+
   PathInfo query(const std::string& path) override {
     PathInfo info;
     struct stat st;

@@ -206,7 +206,9 @@ TEST(Faults, StandardOutputFailingWhenItsBufferFillsMidRun) {
 // flush that reaches it writes what fits, fails, and the end of the run cuts the longer old file
 // back to what was written. Met while the values are written (statement 96), or at the end of the
 // run for a write-out that stayed in the buffer (no traceback line). The captured standard error
-// is a file too, so every limit leaves room for the report.
+// is a file too, so every limit leaves room for the report. The program starts with the signal
+// that the limit raises (SIGXFSZ) at its default action, which would kill it: it must ignore the
+// signal itself to see the failed write.
 TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
   struct Case {
     int style;
@@ -220,6 +222,7 @@ TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
       {2, 3000, 30001, too_large + traceback(96)},
       {1, 3, 200, too_large},
       {2, 3, 150, too_large},
+      {2, 170000, 1000 * 1024, too_large + traceback(96)},  // `ulimit -f 1000`, a 4 MB write-out
   };
   for (const Case& c : cases) {
     // One pair per layer in ascending order, all with the same carried fields: the write-out is
@@ -239,11 +242,11 @@ TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
     run.output_to = OutputTo::kConsole;  // not a file, so the limit leaves it alone
     run.in_child = [&c] {
       const rlimit limit = {c.limit, c.limit};
-      // Past the limit a write fails with EFBIG instead of raising SIGXFSZ.
-      if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0)
+      if (signal(SIGXFSZ, SIG_DFL) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0)
         _exit(kChildSetupFailed);
     };
     ProgramResult r = run_program(run);
+    EXPECT_EQ(r.signal, 0) << c.limit;
     EXPECT_EQ(r.exit_status, 12) << c.limit;
     EXPECT_EQ(r.error, c.report) << c.limit;
     EXPECT_EQ(read_file(dir.file("out.ucn")), input.substr(0, c.limit)) << c.limit;
