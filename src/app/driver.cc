@@ -14,7 +14,8 @@ NameField name_or_default(NameField name, std::string_view default_name) {
 
 }  // namespace
 
-void drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit, Unit& output_unit) {
+void drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit, Unit& output_unit,
+               Interrupts* interrupts) {
   output.print({" Finalcon - extract final concentrations from a UCN file for a restart run.", ""},
                statement::kBanner);
 
@@ -47,7 +48,10 @@ void drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit, Uni
   std::int32_t* const grid_targets[] = {&grid.column_count, &grid.row_count, &grid.layer_count};
   input.read_integers(grid_targets, statement::kReadGridSize);
 
-  run_extraction(input_unit, output_unit, grid, output);
+  // An interrupt must not leave a restart file part new, part old.
+  run_extraction(input_unit, output_unit, grid, output, ScanMode::kAuto, [&] {
+    if (interrupts != nullptr && output_unit.info.kind == FileKind::kRegular) interrupts->hold();
+  });
 }
 
 }  // namespace finalcon

@@ -1,6 +1,7 @@
 // The run driver: the banner, the four questions, the two opens and the extraction.
 #pragma once
 
+#include "app/interrupts.h"
 #include "console/console_input.h"
 #include "console/console_output.h"
 #include "files/unit.h"
@@ -11,6 +12,8 @@ inline constexpr std::string_view kDefaultInputName = "PLUV001.UCN";
 inline constexpr std::string_view kDefaultOutputName = "RESTART.UCN";
 
 // Runs the dialogue and the extraction. Returns at a normal stop; a failure raises its report.
-void drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit, Unit& output_unit);
+// `interrupts`, when given, are held from the first write to a regular output file on.
+void drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit, Unit& output_unit,
+               Interrupts* interrupts = nullptr);
 
 }  // namespace finalcon

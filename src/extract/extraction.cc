@@ -22,7 +22,8 @@ bool use_skip_ahead(ScanMode mode, const Unit& input, std::size_t layer_bytes) {
 }  // namespace
 
 ExtractionEnd run_extraction(Unit& input, Unit& output, const GridSize& grid,
-                             ConsoleOutput& console, ScanMode mode) {
+                             ConsoleOutput& console, ScanMode mode,
+                             const std::function<void()>& at_write_out) {
   std::uint64_t grid_values = 0;
   FinalGrid final_grid;
   const std::size_t layer_values =
@@ -63,6 +64,7 @@ ExtractionEnd run_extraction(Unit& input, Unit& output, const GridSize& grid,
     }
   }
   if (skip_ahead) require(skip_ahead_scan.load_final_arrays(), statement::kReadLayerValues);
+  if (at_write_out) at_write_out();
 
   for (std::int64_t k = 1; k <= grid.layer_count; ++k) {
     LayerHeader header = last;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "console/console_output.h"
 #include "files/unit.h"
@@ -34,7 +35,9 @@ enum class ExtractionEnd { kWritten, kMemoryShortage, kInconsistent };
 // the read-ahead and the early loads whatever the file's size.
 enum class ScanMode { kAuto, kSequential, kSkipAhead, kSkipAheadHelped };
 
+// `at_write_out`, if given, runs once the scan has ended, just before the first record is written.
 ExtractionEnd run_extraction(Unit& input, Unit& output, const GridSize& grid,
-                             ConsoleOutput& console, ScanMode mode = ScanMode::kAuto);
+                             ConsoleOutput& console, ScanMode mode = ScanMode::kAuto,
+                             const std::function<void()>& at_write_out = {});
 
 }  // namespace finalcon
