@@ -48,6 +48,13 @@ bool has_ended(pid_t pid) {
          info.si_pid == pid;
 }
 
+// Waits up to `seconds` for the program's end (run_program then collects it, or kills it when
+// it has not ended by its own time limit).
+void wait_for_end(pid_t pid, int seconds) {
+  const time_t deadline = time(nullptr) + seconds;
+  while (!has_ended(pid) && time(nullptr) <= deadline) usleep(1000);
+}
+
 std::uint64_t file_size(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
@@ -195,12 +202,12 @@ TEST(Interrupts, NotHeldBeforeTheWriteOutNorForAnOutputThatIsNoRegularFile) {
     write_file(dir.file("out.ucn"), "old content");
     ProgramRun run = file_dialogue(dir.path(), "in.ucn", 2, "out.ucn", "3 2 1");
     run.in_child = default_interrupts;
-    run.timeout_seconds = 20;
+    run.timeout_seconds = 10;
     run.while_running = [&](pid_t pid) {
       const int fd = open_when_the_program_does(dir.file("in.ucn"), O_WRONLY, pid);
       EXPECT_GE(fd, 0) << "the program never opened its input";
       kill(pid, SIGINT);
-      while (!has_ended(pid)) usleep(1000);
+      wait_for_end(pid, 10);
       if (fd >= 0) close(fd);
     };
     ProgramResult r = run_program(run);
@@ -218,14 +225,14 @@ TEST(Interrupts, NotHeldBeforeTheWriteOutNorForAnOutputThatIsNoRegularFile) {
     ProgramRun run = file_dialogue(dir.path(), "in.ucn", 2, "out.ucn",
                                    std::to_string(kSide) + " " + std::to_string(kSide) + " 4");
     run.in_child = default_interrupts;
-    run.timeout_seconds = 20;  // a held interrupt would leave it waiting until then
+    run.timeout_seconds = 10;  // a held interrupt would leave it waiting until then
     run.while_running = [&](pid_t pid) {
       const int fd = open(dir.file("out.ucn").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       pollfd p = {fd, POLLIN, 0};
       EXPECT_EQ(poll(&p, 1, 30000), 1) << "the write-out never began";
-      usleep(20000);  // long enough to fill the pipe and wait
+      usleep(20000);  // the program fills the pipe and waits
       kill(pid, SIGINT);
-      while (!has_ended(pid)) usleep(1000);
+      wait_for_end(pid, 10);
       close(fd);
     };
     ProgramResult r = run_program(run);
@@ -300,6 +307,9 @@ TEST(Processors, NoHelperThreadStartsOnOneProcessor) {
       if (sched_setaffinity(0, sizeof only, &only) != 0) _exit(125);
     };
     ProgramResult r = run_program(run);
+    if (r.error.find("Operation not permitted") != std::string::npos &&
+        r.error.find("ptrace") != std::string::npos)
+      GTEST_SKIP() << "strace may not trace here: " << r.error;
     ASSERT_EQ(r.exit_status, 0) << r.error;
     const std::string trace = read_file(traces.file("trace"));
     ASSERT_NE(trace.find("+++ exited with 0 +++"), std::string::npos) << trace << r.error;
