@@ -1,7 +1,8 @@
 # The Windows ZIP as a user gets it: `cpack` in the build tree writes finalcon-VERSION-win64.zip
 # holding exactly the three programs, the README, the licence and their manual pages as text, in
-# a folder of its own; the programs import no DLL but the system's; finalcon.exe keeps its symbol
-# table; and the unpacked finalcon.exe runs the README's sample (through LAUNCHER, e.g. Wine).
+# a folder of its own; the programs import no DLL but the system's; and the unpacked finalcon.exe
+# runs the README's sample and names main in a report's traceback line (through LAUNCHER, e.g.
+# Wine).
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DVERSION=... -DOBJDUMP=... -DWORK_DIR=...
 #         -DLAUNCHER=... -P check_zip.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -50,11 +51,6 @@ foreach(program finalcon.exe ucndump.exe ucnconvert.exe)
   endforeach()
 endforeach()
 
-execute_process(COMMAND ${OBJDUMP} -t ${WORK_DIR}/${name}/finalcon.exe OUTPUT_VARIABLE symbols)
-if(NOT symbols MATCHES " main\n")
-  message(FATAL_ERROR "finalcon.exe in the ZIP has no symbol main")
-endif()
-
 # The README's sample run with the unpacked program, from a copy of the examples directory.
 file(COPY ${SOURCE_DIR}/examples/sample.ucn ${SOURCE_DIR}/examples/answers.txt
      DESTINATION ${WORK_DIR}/run/examples)
@@ -69,4 +65,14 @@ execute_process(COMMAND ${LAUNCHER} ${WORK_DIR}/${name}/ucndump.exe --exact
                 RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE error)
 if(status)
   message(FATAL_ERROR "the sample run's restart.ucn is malformed: ${error}")
+endif()
+
+# No answers at all: the report's traceback line names main, from the symbol table that the
+# program in the ZIP keeps.
+file(WRITE ${WORK_DIR}/run/no-answers "")
+execute_process(COMMAND ${LAUNCHER} ${WORK_DIR}/${name}/finalcon.exe
+                WORKING_DIRECTORY ${WORK_DIR}/run INPUT_FILE ${WORK_DIR}/run/no-answers
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE error)
+if(NOT status EQUAL 12 OR NOT error MATCHES "\n Error occurs at or near line 27 of main ")
+  message(FATAL_ERROR "the unpacked finalcon.exe without answers ended with ${status}: ${error}")
 endif()

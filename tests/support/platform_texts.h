@@ -52,9 +52,16 @@ inline constexpr const char* kNoConsoleUnderWine =
 inline constexpr const char* kPosixLimit =
     "resource limits (setrlimit) are POSIX limits of the process; the Windows program has none";
 inline constexpr const char* kNoOtherUserUnderWine =
-    "Wine runs only as the owner of its prefix, and on Windows a file's permission is its "
-    "read-only attribute, which other tests show";
+    "Wine runs only as the owner of its prefix (on Windows a file's permission is its read-only "
+    "attribute, which other tests show; the symbol table of finalcon.exe gives the traceback line "
+    "of every other end-to-end test)";
 inline constexpr const char* kNoFifoOnWindows = "a FIFO is a POSIX file kind that Windows lacks";
+inline constexpr const char* kPosixSignals =
+    "interrupts are POSIX signals sent to the program's process; the Windows program gets console "
+    "control events instead, which cannot be sent to it under Wine from here";
+inline constexpr const char* kPosixThreadTrace =
+    "the helper threads are counted by tracing the program's process with strace, which sees "
+    "Wine's own threads as well";
 
 }  // namespace finalcon::testing
 
