@@ -12,6 +12,7 @@
 
 #include <optional>
 
+#include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
@@ -88,6 +89,8 @@ TEST(Faults, FileInAMissingDirectoryFailsAtItsOpen) {
 // The dialogue comes through a pipe and stops at a prompt; the test changes a file there, after
 // the file's open and before its first transfer, and then sends the remaining answers.
 TEST(Faults, FileChangedBetweenItsOpenAndItsFirstTransfer) {
+  // The dialogue waits for a prompt on the console, which shows it at once.
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
   const std::string input = pair(1, layer_header(1), 1) + pair(1, layer_header(2), 7);
   // A header cut after its first 20 payload bytes: its first four fields are complete.
   HeaderFields partial = zero_header(1);
@@ -188,8 +191,10 @@ TEST(Faults, StandardOutputFailingWhenItsBufferFillsMidRun) {
     OutputTo out;
     std::string text;
   };
-  for (const Case& c : {Case{OutputTo::kDevice, "no space left on device, errno=28"},
-                        Case{OutputTo::kClosedPipe, "broken pipe, errno=32"}}) {
+  for (const Case& c :
+       {Case{OutputTo::kDevice, kDiskFull.inside + ", errno=" + std::to_string(kDiskFull.code)},
+        Case{OutputTo::kClosedPipe,
+             kClosedPipe.inside + ", errno=" + std::to_string(kClosedPipe.code)}}) {
     TempDir dir;
     ProgramRun run = dialogue(dir, "in.ucn", 1, "out.ucn", "1 1 1");
     run.input = answers;
@@ -206,15 +211,22 @@ TEST(Faults, StandardOutputFailingWhenItsBufferFillsMidRun) {
 // failure of its own (the limit's signal would otherwise end it).
 void limit_file_size(rlim_t bytes) {
   const rlimit limit = {bytes, bytes};
-  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kChildSetupFailed);
+  // The limit's signal keeps its default action, whatever the test runner left: ending the
+  // program is its action unless the program itself ignores it.
+  if (signal(SIGXFSZ, SIG_DFL) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+    _exit(kChildSetupFailed);
+  }
 }
 
 // A file size limit makes the output file refuse its bytes past a point, as a full disk would: the
 // flush that reaches it writes what fits, fails, and the end of the run cuts the longer old file
 // back to what was written. Met while the values are written (statement 96), or at the end of the
 // run for a write-out that stayed in the buffer (no traceback line). The captured standard error
-// is a file too, so every limit leaves room for the report.
+// is a file too, so every limit leaves room for the report. The program starts with the signal
+// that the limit raises (SIGXFSZ) at its default action, which would kill it: it must ignore the
+// signal itself to see the failed write.
 TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixLimit);
   struct Case {
     int style;
     std::int32_t columns;
@@ -227,6 +239,7 @@ TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
       {2, 3000, 30001, too_large + traceback(96)},
       {1, 3, 200, too_large},
       {2, 3, 150, too_large},
+      {2, 170000, 1000 * 1024, too_large + traceback(96)},  // `ulimit -f 1000`, a 4 MB write-out
   };
   for (const Case& c : cases) {
     // One pair per layer in ascending order, all with the same carried fields: the write-out is
@@ -246,6 +259,7 @@ TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
     run.output_to = OutputTo::kConsole;  // not a file, so the limit leaves it alone
     run.in_child = [&c] { limit_file_size(c.limit); };
     ProgramResult r = run_program(run);
+    EXPECT_EQ(r.signal, 0) << c.limit;
     EXPECT_EQ(r.exit_status, 12) << c.limit;
     EXPECT_EQ(r.error, c.report) << c.limit;
     EXPECT_EQ(read_file(dir.file("out.ucn")), input.substr(0, c.limit)) << c.limit;
@@ -257,6 +271,7 @@ TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
 // flush of the last 3704 bytes (no traceback line), or the flush that the second layer's header
 // fills (statement 95). Both write-outs come from inputs that lack layers, written as zeros.
 TEST(Faults, LimitMetWhereTheBufferMeetsIt) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixLimit);
   struct Case {
     std::int32_t columns, rows;
     std::string input;
@@ -307,7 +322,7 @@ TEST(Faults, DevicesInTheRecordFramedStyle) {
             "An unformatted I/O statement cannot be executed for a terminal device (unit=10).\r\n" +
                 traceback(76));
   EXPECT_EQ(read_file(dir.file("out.ucn")), "old restart file");
-  ProgramResult to_null = run_program(dialogue(dir, "in.ucn", 1, "/dev/null", "3 2 1"));
+  ProgramResult to_null = run_program(dialogue(dir, "in.ucn", 1, kNullDevice, "3 2 1"));
   EXPECT_EQ(to_null.exit_status, 0);
   EXPECT_EQ(to_null.error, "");
 }
@@ -345,6 +360,7 @@ std::optional<std::string> not_run(const ProgramResult& r) {
 // file keeps every byte. A file without any permission cannot even be opened; a file the user
 // may write but not read opens for writing only and fails the read's permission check.
 TEST(Faults, UnreadableInputEndsTheRunAndKeepsTheOldOutput) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoOtherUserUnderWine);
   struct Case {
     mode_t mode;
     std::string report;
@@ -368,6 +384,7 @@ TEST(Faults, UnreadableInputEndsTheRunAndKeepsTheOldOutput) {
 }
 
 TEST(Faults, OutputThatTheUnprivilegedUserMayNotWrite) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoOtherUserUnderWine);
   struct Case {
     std::string name;
     std::string output_name;
@@ -404,6 +421,7 @@ TEST(Faults, OutputThatTheUnprivilegedUserMayNotWrite) {
 }
 
 TEST(Faults, GridBeyondTheAddressSpaceLimitIsTheMemoryShortage) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixLimit);
 #ifdef FINALCON_SANITIZED_PROGRAM
   GTEST_SKIP() << "a sanitized program reserves terabytes of shadow address space at its start "
                   "and cannot run under a 64 MiB address-space limit";
