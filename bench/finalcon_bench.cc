@@ -476,19 +476,23 @@ void print_shape_table() {
                 ms(c.all.cat), ratio_text(r(c.all)).c_str(), ms(c.two.program), ms(c.two.cat),
                 ratio_text(r(c.two)).c_str(), peak / 1024.0 - c.shape.grid_bytes() / 1048576.0);
   }
-  std::printf("\nDetails (medians; program processor time user + system; fastest runs):\n");
+  std::printf(
+      "\nDetails (medians; the program's processor time, all its threads, split into user and "
+      "system by the kernel's tick samples; fastest runs):\n");
   for (const ShapeCase& c : shape_cases) {
     for (const bool two : {false, true}) {
       const PairedRuns& p = two ? c.two : c.all;
       if (p.program.empty()) continue;
-      std::vector<double> per_pair;
-      for (std::size_t i = 0; i < p.program.size(); ++i)
+      std::vector<double> per_pair, processor;
+      for (std::size_t i = 0; i < p.program.size(); ++i) {
         per_pair.push_back(p.program[i] / p.cat[i]);
+        processor.push_back(p.program_user[i] + p.program_system[i]);
+      }
       std::printf(
-          "  %-9s %-6s %-6s cpu %6.2f + %6.2f ms, ratio of each pair %7s, fastest %.2f ms "
-          "against %.1f ms, peak RSS %.2f MiB (grid %.2f MiB)\n",
+          "  %-9s %-6s %-6s processor %6.2f ms (user %5.2f, system %5.2f), ratio of each pair %7s, "
+          "fastest %.2f ms against %.1f ms, peak RSS %.2f MiB (grid %.2f MiB)\n",
           c.shape.name().c_str(), c.style == 1 ? "framed" : "raw", two ? "2-proc" : "all",
-          1000 * median(p.program_user), 1000 * median(p.program_system),
+          1000 * median(processor), 1000 * median(p.program_user), 1000 * median(p.program_system),
           ratio_text(median(per_pair)).c_str(),
           1000 * *std::min_element(p.program.begin(), p.program.end()),
           1000 * *std::min_element(p.cat.begin(), p.cat.end()), p.peak_kib / 1024.0,
