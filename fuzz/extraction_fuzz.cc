@@ -8,9 +8,9 @@
 //   inconsistent: the three message lines, and an output file as it was before;
 //   a failure:    the end of file or the end of record while reading layer values (statement 88),
 //                 and an output file as it was before.
-// The grid is always small enough to be reserved. The sequential and the skip-ahead scan give the
-// same end, console text and output bytes; the input file is never changed; finishing the files
-// reports nothing.
+// The grid is always small enough to be reserved. The sequential and every skip-ahead scan give
+// the same end, console text and output bytes, also when the input file grows or is cut during
+// the run; the program never changes the input file; finishing the files reports nothing.
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -22,12 +22,14 @@
 
 #include "console/name_field.h"
 #include "extract/extraction.h"
+#include "files/buffered_file.h"
 #include "files/layer_records.h"
 #include "fuzz_check.h"
 #include "fuzz_inputs.h"
 #include "report/failure.h"
 #include "report/statements.h"
 #include "report/units.h"
+#include "support/changing_disk.h"
 #include "support/extraction_run.h"
 #include "support/temp_dir.h"
 
@@ -70,6 +72,18 @@ const testing::TempDir& directory() {
   return dir;
 }
 
+// Changes the input file after the scan's first read: appends the file's first half, or cuts it
+// back to three quarters. Only bytes beyond the first read's window change.
+void change_input(const ExtractionCase& c, const std::string& path) {
+  std::string bytes = testing::read_file(path);
+  if (c.change == InputChange::kGrows) {
+    bytes += c.file.substr(0, c.file.size() / 2);
+  } else if (bytes.size() > kTransferBufferBytes) {
+    bytes.resize(kTransferBufferBytes + (bytes.size() - kTransferBufferBytes) * 3 / 4);
+  }
+  testing::write_file(path, bytes);
+}
+
 Result extract(const ExtractionCase& c, ScanMode mode) {
   const testing::TempDir& dir = directory();
   const std::string in_path = dir.file("in.ucn");
@@ -82,9 +96,11 @@ Result extract(const ExtractionCase& c, ScanMode mode) {
       unlink(out_path.c_str());
     }
   }
-  const testing::ExtractionRun run =
-      testing::run_extraction_on(process_disk(), in_path, out_path, static_cast<Style>(c.style),
-                                 {c.columns, c.rows, c.layers}, mode);
+  testing::ChangingDisk changing(testing::ChangingDisk::When::kAfterFirstRead,
+                                 [&] { change_input(c, in_path); });
+  Disk& disk = c.change == InputChange::kNone ? process_disk() : changing;
+  const testing::ExtractionRun run = testing::run_extraction_on(
+      disk, in_path, out_path, static_cast<Style>(c.style), {c.columns, c.rows, c.layers}, mode);
   Result r;
   r.end = run.end;
   r.severity = run.severity;
@@ -92,7 +108,9 @@ Result extract(const ExtractionCase& c, ScanMode mode) {
   r.console = run.console;
   for (const std::string& line : run.finishing) r.ending_report += line;
   r.output = testing::read_file(out_path);
-  if (!c.same_file) expect(testing::read_file(in_path) == c.file, "the input file changed");
+  if (!c.same_file && c.change == InputChange::kNone) {
+    expect(testing::read_file(in_path) == c.file, "the input file changed");
+  }
   return r;
 }
 
@@ -173,7 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ExtractionCase c = decode_extraction(data, size);
   const Result sequential = extract(c, ScanMode::kSequential);
   check_result(c, sequential);
-  for (ScanMode mode : {ScanMode::kSkipAhead, ScanMode::kSkipAheadHelped, ScanMode::kAuto}) {
+  for (ScanMode mode : {ScanMode::kSkipAhead, ScanMode::kSkipAheadHelped,
+                        ScanMode::kSkipAheadMapped, ScanMode::kAuto}) {
     const Result other = extract(c, mode);
     expect(other == sequential,
            "scans disagree: sequential " + describe(sequential) + "; other " + describe(other));

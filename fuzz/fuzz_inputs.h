@@ -50,12 +50,16 @@ inline std::string encode_answers(const AnswersCase& c) {
 // The whole extraction: style, grid size and the state of the output file, then the input file.
 // Counts stay small so that a run takes microseconds; a column count of 2048 and more makes a
 // layer larger than a transfer buffer, where the skip-ahead scan passes over values records.
+// How another program changes the input file during the run.
+enum class InputChange { kNone, kGrows, kIsCut };
+
 struct ExtractionCase {
   int style = 1;  // 1 record-framed, 2 raw
   std::int32_t columns = 0, rows = 0, layers = 0;
-  bool old_output = false;  // the output file exists with older, longer content
-  bool same_file = false;   // the output file is the input file
-  std::string file;         // the input file's bytes
+  bool old_output = false;                  // the output file exists with older, longer content
+  bool same_file = false;                   // the output file is the input file
+  InputChange change = InputChange::kNone;  // never for the same file
+  std::string file;                         // the input file's bytes
 };
 
 inline constexpr std::size_t kExtractionSettingBytes = 4;
@@ -68,6 +72,9 @@ inline ExtractionCase decode_extraction(const std::uint8_t* data, std::size_t si
   c.style = 1 + (data[0] & 1);
   c.old_output = (data[0] & 2) != 0;
   c.same_file = (data[0] & 4) != 0;
+  if (!c.same_file && (data[0] & 8) != 0) {
+    c.change = (data[0] & 16) != 0 ? InputChange::kIsCut : InputChange::kGrows;
+  }
   c.columns = data[1] >= kWideMark ? kWideColumns + (data[1] - kWideMark) : data[1] % 8 - 1;
   c.rows = data[2] % 5 - 1;
   c.layers = data[3] % 6 - 1;
@@ -79,7 +86,11 @@ inline ExtractionCase decode_extraction(const std::uint8_t* data, std::size_t si
 // Columns -1..6 or 2048..2063, rows -1..3, layers -1..4.
 inline std::string encode_extraction(const ExtractionCase& c) {
   std::string bytes(kExtractionSettingBytes, '\0');
-  bytes[0] = static_cast<char>((c.style - 1) | (c.old_output ? 2 : 0) | (c.same_file ? 4 : 0));
+  const int change = c.change == InputChange::kNone    ? 0
+                     : c.change == InputChange::kGrows ? 8
+                                                       : 8 | 16;
+  bytes[0] =
+      static_cast<char>((c.style - 1) | (c.old_output ? 2 : 0) | (c.same_file ? 4 : 0) | change);
   bytes[1] = static_cast<char>(c.columns >= kWideColumns ? kWideMark + (c.columns - kWideColumns)
                                                          : c.columns + 1);
   bytes[2] = static_cast<char>(c.rows + 1);

@@ -67,8 +67,10 @@ std::vector<ExtractionCase> extraction_seeds() {
   std::vector<ExtractionCase> seeds;
   for (int style : {1, 2}) {
     auto add = [&](std::int32_t columns, std::int32_t rows, std::int32_t layers, std::string file,
-                   bool old_output = false, bool same_file = false) {
-      seeds.push_back({style, columns, rows, layers, old_output, same_file, std::move(file)});
+                   bool old_output = false, bool same_file = false,
+                   InputChange change = InputChange::kNone) {
+      seeds.push_back(
+          {style, columns, rows, layers, old_output, same_file, change, std::move(file)});
     };
     const std::string clean = saved_times(style, 3, 2, 2, 3);
     add(3, 2, 2, clean);
@@ -87,17 +89,25 @@ std::vector<ExtractionCase> extraction_seeds() {
     add(kWideColumns + 3, 2, 2, saved_times(style, kWideColumns + 3, 2, 2, 1), true);
     const std::string wide = saved_times(style, kWideColumns, 1, 2, 2);
     add(kWideColumns, 1, 2, wide.substr(0, wide.size() - 100));
+    // Files longer than the first read's window that grow or are cut during the run.
+    const std::string long_small = saved_times(style, 3, 2, 2, 120);
+    add(3, 2, 2, long_small, false, false, InputChange::kGrows);
+    add(3, 2, 2, long_small, true, false, InputChange::kIsCut);
+    const std::string long_wide = saved_times(style, kWideColumns, 1, 2, 6);
+    add(kWideColumns, 1, 2, long_wide, false, false, InputChange::kGrows);
+    add(kWideColumns, 1, 2, long_wide, false, false, InputChange::kIsCut);
   }
   // Record-framed headers and values longer or shorter than the fields.
   HeaderFields h = testing::saved_header(1, 1, 3, 2);
   const std::string payload = testing::header_payload(h);
-  seeds.push_back({1, 3, 2, 1, false, false,
+  seeds.push_back({1, 3, 2, 1, false, false, InputChange::kNone,
                    testing::framed(payload + "more") + testing::framed(std::string(28, 'v'))});
+  seeds.push_back({1, 3, 2, 1, false, false, InputChange::kNone,
+                   testing::framed(payload) + testing::framed(std::string(20, 'v'))});
   seeds.push_back(
-      {1, 3, 2, 1, false, false, testing::framed(payload) + testing::framed(std::string(20, 'v'))});
-  seeds.push_back({1, 3, 2, 1, false, false, testing::framed(payload.substr(0, 40))});
+      {1, 3, 2, 1, false, false, InputChange::kNone, testing::framed(payload.substr(0, 40))});
   const std::string negative = testing::int32_bytes(-8);  // a length field below zero
-  seeds.push_back({1, 3, 2, 1, false, false,
+  seeds.push_back({1, 3, 2, 1, false, false, InputChange::kNone,
                    negative + payload + negative + testing::framed(std::string(24, 'v'))});
   return seeds;
 }

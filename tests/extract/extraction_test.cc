@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 
 #include "console/name_field.h"
 #include "extract/final_grid.h"
+#include "files/buffered_file.h"
 #include "report/failure.h"
 #include "report/statements.h"
 #include "report/units.h"
+#include "support/changing_disk.h"
 #include "support/extraction_run.h"
 #include "support/fake_streams.h"
 #include "support/records.h"
@@ -299,8 +303,54 @@ std::string random_input(std::mt19937& rng, int style, GridSize grid) {
   return bytes;
 }
 
-// Both skip-ahead scans, on the calling thread alone and with its helper threads, against the
-// plain sequential scan.
+// A change the file undergoes at one moment of the run, by another program: bytes appended, the
+// file cut, or bytes rewritten. Only bytes that no read has taken yet change: the first read fills
+// the buffer's first window, which every scan then reads from its copy.
+std::function<void(const std::string&)> random_change(std::mt19937& rng, int style, GridSize grid) {
+  const std::string more = random_input(rng, style, grid);
+  const auto seed = static_cast<std::uint32_t>(rng());
+  return [more, seed](const std::string& path) {
+    std::string bytes = read_file(path);
+    const std::size_t kept = kTransferBufferBytes;
+    switch (seed % 3) {
+      case 0:
+        bytes += more;
+        break;
+      case 1:
+        if (bytes.size() > kept) bytes.resize(kept + (seed / 3) % (bytes.size() - kept));
+        break;
+      default:
+        if (bytes.size() > kept) {
+          const std::size_t at = kept + (seed / 3) % (bytes.size() - kept);
+          bytes.replace(at, std::min(more.size(), bytes.size() - at), more, 0,
+                        std::min(more.size(), bytes.size() - at));
+        }
+    }
+    write_file(path, bytes);
+  };
+}
+
+// Runs the extraction on `input` while `change` happens to it right after the first read (or, for
+// a scan that takes a view of the file, right after it takes it).
+Extracted extract_changing(const std::string& input,
+                           const std::function<void(const std::string&)>& change, int style,
+                           GridSize grid, ScanMode mode, ChangingDisk::When when) {
+  TempDir dir;
+  const std::string path = dir.file("in.ucn");
+  write_file(path, input);
+  write_file(dir.file("out.ucn"), "previous output");
+  ChangingDisk disk(when, [&] { change(path); });
+  ExtractionRun run =
+      run_extraction_on(disk, path, dir.file("out.ucn"), static_cast<Style>(style), grid, mode);
+  return {run.end, run.statement, run.console, read_file(dir.file("out.ucn"))};
+}
+
+constexpr ScanMode kSkipAheadModes[] = {ScanMode::kSkipAhead, ScanMode::kSkipAheadHelped,
+                                        ScanMode::kSkipAheadMapped, ScanMode::kAuto};
+
+// Every skip-ahead scan (on the calling thread alone, with its helper threads, walking the pairs in
+// a view of the file, and as the program picks it) against the plain sequential scan, on files
+// that stay as they are and on files that change during the run.
 TEST(Extraction, SkipAheadScanGivesExactlyWhatTheSequentialScanGives) {
   std::mt19937 rng(20261222);
   // Layers below, at and above the transfer buffer; from 16 KiB on the scan passes values by
@@ -312,10 +362,66 @@ TEST(Extraction, SkipAheadScanGivesExactlyWhatTheSequentialScanGives) {
     const int style = 1 + round % 2;
     const std::string input = random_input(rng, style, grid);
     Extracted sequential = extract(input, style, grid, ScanMode::kSequential, "previous output");
-    for (ScanMode mode : {ScanMode::kSkipAhead, ScanMode::kSkipAheadHelped}) {
+    for (ScanMode mode : kSkipAheadModes) {
       Extracted skip_ahead = extract(input, style, grid, mode, "previous output");
       ASSERT_EQ(sequential, skip_ahead)
           << "round " << round << " style " << style << " mode " << static_cast<int>(mode);
+    }
+    if (round % 3 != 0) continue;
+    const auto change = random_change(rng, style, grid);
+    const Extracted changed = extract_changing(input, change, style, grid, ScanMode::kSequential,
+                                               ChangingDisk::When::kAfterFirstRead);
+    for (ScanMode mode : kSkipAheadModes) {
+      ASSERT_EQ(changed, extract_changing(input, change, style, grid, mode,
+                                          ChangingDisk::When::kAfterFirstRead))
+          << "changing file, round " << round << " style " << style << " mode "
+          << static_cast<int>(mode);
+    }
+  }
+}
+
+// A model that is still running appends to its file: the pairs appended after the first read are
+// read like the others, whatever the scan, and the restart file holds the last pair.
+TEST(Extraction, FileThatGrowsDuringTheScanIsReadToItsNewEnd) {
+  std::string first, more;
+  for (int time = 1; time <= 10; ++time)
+    first += pair(2, header(1, time, 100, 100), seed_of(1, time));
+  for (int time = 11; time <= 20; ++time)
+    more += pair(2, header(1, time, 100, 100), seed_of(1, time));
+  const auto append = [&](const std::string& path) { write_file(path, read_file(path) + more); };
+  for (ScanMode mode : {ScanMode::kSequential, ScanMode::kSkipAhead, ScanMode::kSkipAheadHelped,
+                        ScanMode::kSkipAheadMapped, ScanMode::kAuto}) {
+    const Extracted e = extract_changing(first, append, 2, {100, 100, 1}, mode,
+                                         ChangingDisk::When::kAfterFirstRead);
+    EXPECT_EQ(e.end, "written") << static_cast<int>(mode);
+    EXPECT_EQ(e.output, pair(2, header(1, 20, 100, 100), seed_of(1, 20))) << static_cast<int>(mode);
+  }
+}
+
+// Another program cuts the file while the scan reads it in a view: the pages the file lost read
+// as zeros instead of ending the run, and the outcome is the sequential scan's on the cut file.
+TEST(Extraction, FileCutWhileItsViewIsReadEndsLikeTheSequentialScan) {
+  for (int style : {1, 2}) {
+    std::string input;
+    for (int time = 1; time <= 400; ++time) {
+      for (int layer = 1; layer <= 3; ++layer)
+        input += pair(style, header(layer, time, 20, 20), seed_of(layer, time));
+    }
+    // A cut at a page boundary takes whole pages from the view: reading them raises the fault
+    // that the view turns into zeros. Elsewhere the last page holds zeros after the cut.
+    const std::size_t page_cut = input.size() / 2 / 4096 * 4096;
+    for (std::size_t cut : {std::size_t{9000}, page_cut, page_cut + 1, input.size() / 2,
+                            input.size() - 3, input.size() - 4000}) {
+      const auto cut_file = [cut](const std::string& path) {
+        write_file(path, read_file(path).substr(0, cut));
+      };
+      const Extracted sequential =
+          extract_changing(input, cut_file, style, {20, 20, 3}, ScanMode::kSequential,
+                           ChangingDisk::When::kAfterFirstRead);
+      const Extracted walked =
+          extract_changing(input, cut_file, style, {20, 20, 3}, ScanMode::kSkipAheadMapped,
+                           ChangingDisk::When::kAfterView);
+      EXPECT_EQ(walked, sequential) << "style " << style << " cut at " << cut;
     }
   }
 }
