@@ -14,7 +14,7 @@ NameField name_or_default(NameField name, std::string_view default_name) {
 }  // namespace
 
 ExtractionEnd extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& output_unit,
-                                 const GridSize& grid, ScanMode mode) {
+                                 const GridSize& grid, Interrupts* interrupts, ScanMode mode) {
   Extraction extraction(input_unit, output_unit, grid, mode);
   if (!extraction.reserve()) {
     output.print({" STOP.  NOT ENOUGH MEMORY"}, statement::kMemoryShortage);
@@ -26,11 +26,15 @@ ExtractionEnd extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& 
                  statement::kInconsistency);
     return ExtractionEnd::kInconsistent;
   }
+  // From the first write until both files are finished, an interrupt is held, so that it cannot
+  // leave a restart file part new, part old.
+  if (interrupts != nullptr && output_unit.is_regular_file()) interrupts->hold();
   extraction.write_out();
   return ExtractionEnd::kWritten;
 }
 
-void drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit, Unit& output_unit) {
+void drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit, Unit& output_unit,
+               Interrupts* interrupts) {
   output.print({" Finalcon - extract final concentrations from a UCN file for a restart run.", ""},
                statement::kBanner);
 
@@ -63,7 +67,7 @@ void drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit, Uni
   std::int32_t* const grid_targets[] = {&grid.column_count, &grid.row_count, &grid.layer_count};
   input.read_integers(grid_targets, statement::kReadGridSize);
 
-  extract_final_grid(output, input_unit, output_unit, grid);
+  extract_final_grid(output, input_unit, output_unit, grid, interrupts);
 }
 
 }  // namespace finalcon

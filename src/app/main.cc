@@ -3,4 +3,7 @@
 
 #include "app/run.h"
 
-int main() { return finalcon::run(finalcon::process_streams(), finalcon::process_disk()); }
+int main() {
+  return finalcon::run(finalcon::process_streams(), finalcon::process_disk(),
+                       &finalcon::process_interrupts());
+}

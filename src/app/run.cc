@@ -6,7 +6,7 @@
 
 namespace finalcon {
 
-int run(Streams& streams, Disk& disk) {
+int run(Streams& streams, Disk& disk, Interrupts* interrupts) {
   Console console(streams);
   ConsoleOutput output(console);
   ConsoleInput input(console, output);
@@ -15,14 +15,16 @@ int run(Streams& streams, Disk& disk) {
   Unit output_unit(disk, unit::kOutputFile);
 
   try {
-    drive_run(output, input, input_unit, output_unit);
+    drive_run(output, input, input_unit, output_unit, interrupts);
   } catch (const Failure& failure) {
     termination.report(failure);
   }
-  return termination.end_run([&](const EndingReport& report) {
+  const int status = termination.end_run([&](const EndingReport& report) {
     input_unit.finish(report);
     output_unit.finish(report);
   });
+  if (interrupts != nullptr) interrupts->end_as_held();
+  return status;
 }
 
 }  // namespace finalcon

@@ -1,6 +1,7 @@
 // One run of the program from its banner to its exit status, over the given platform.
 #pragma once
 
+#include "app/interrupts.h"
 #include "console/streams.h"
 #include "files/disk.h"
 
@@ -8,7 +9,8 @@ namespace finalcon {
 
 // Runs the dialogue and the extraction, reports a failure that ends them, and ends the run: the
 // pending console line and standard output, then the input and the output file in that order.
-// Returns the exit status: 0 after a normal stop, else the highest severity reported.
-int run(Streams& streams, Disk& disk);
+// Returns the exit status: 0 after a normal stop, else the highest severity reported. With the
+// process's `interrupts`, one held during the write-out ends the process after the ending instead.
+int run(Streams& streams, Disk& disk, Interrupts* interrupts = nullptr);
 
 }  // namespace finalcon

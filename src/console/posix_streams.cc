@@ -13,10 +13,8 @@ namespace {
 class PosixStreams final : public Streams {
  public:
   PosixStreams() {
-    // A closed pipe on standard output must show as a failed write, not kill the process; so must
-    // a write past a file-size limit (it then fails with EFBIG).
+    // A closed pipe on standard output must show as a failed write, not kill the process.
     signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);
   }
 
   bool is_console(Stream stream) override { return isatty(static_cast<int>(stream)) == 1; }

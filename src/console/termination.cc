@@ -1,5 +1,7 @@
 #include "console/termination.h"
 
+#include "console/routine_name.h"
+
 namespace finalcon {
 
 std::string traceback_line(int statement, const std::string& routine) {
@@ -19,7 +21,9 @@ void Termination::report(const Failure& failure) {
   }
   write_error_line(failure.message);
   for (const std::string& line : failure.extra_lines) write_error_line(line);
-  write_error_line(traceback_line(failure.statement, kMainRoutineName));
+  // No traceback line when the executable's symbol table cannot tell the routine's name.
+  if (const auto& name = main_routine_name())
+    write_error_line(traceback_line(failure.statement, *name));
   raise_status(failure.severity);
 }
 

@@ -16,9 +16,6 @@
 
 namespace finalcon {
 
-// The name under which this build records the routine that holds the failing operations.
-inline constexpr const char* kMainRoutineName = "main";
-
 // " Error occurs at or near line 88 of main    ": the routine name padded to 8 characters, or to
 // 31 when it is 9 to 31 characters long.
 std::string traceback_line(int statement, const std::string& routine);

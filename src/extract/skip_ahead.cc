@@ -2,8 +2,8 @@
 
 #include <cstring>
 #include <new>
-#include <thread>
 
+#include "extract/processors.h"
 #include "files/record_layout.h"
 #include "report/statements.h"
 
@@ -29,11 +29,11 @@ bool SkipAheadScan::walks(ScanMode mode, std::size_t layer_bytes) {
 SkipAheadScan::HelperPlan SkipAheadScan::plan_helpers(ScanMode mode) {
   if (mode == ScanMode::kSkipAheadHelped) return {{kFillAfterSeekBytes, 2, 0, 1}, 2, 0};
   if (mode != ScanMode::kAuto) return {};
-  const unsigned cpus = std::thread::hardware_concurrency();
+  const int cpus = usable_processors();
   if (cpus < 2) return {};
   // The scan keeps one processor; the early loads take one or two, the read-ahead what is left,
   // in proportion to the headers ahead, so that a longer file keeps the scan's pace.
-  const int spare = static_cast<int>(cpus) - 1;
+  const int spare = cpus - 1;
   const int early_loads = spare >= 3 ? 2 : 1;
   int read_ahead = spare - early_loads;
   if (read_ahead > kMostReadAheadThreads) read_ahead = kMostReadAheadThreads;

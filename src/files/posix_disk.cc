@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -49,6 +50,9 @@ class PosixReader final : public PositionedReader {
 
 class PosixDisk final : public Disk {
  public:
+  // A write past the file-size limit must fail with EFBIG, not kill the process.
+  PosixDisk() { signal(SIGXFSZ, SIG_IGN); }
+
   PathInfo query(const std::string& path) override {
     PathInfo info;
     struct stat st;

@@ -206,14 +206,20 @@ TEST(Faults, StandardOutputFailingWhenItsBufferFillsMidRun) {
 // failure of its own (the limit's signal would otherwise end it).
 void limit_file_size(rlim_t bytes) {
   const rlimit limit = {bytes, bytes};
-  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kChildSetupFailed);
+  // The limit's signal keeps its default action, whatever the test runner left: ending the
+  // program is its action unless the program itself ignores it.
+  if (signal(SIGXFSZ, SIG_DFL) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+    _exit(kChildSetupFailed);
+  }
 }
 
 // A file size limit makes the output file refuse its bytes past a point, as a full disk would: the
 // flush that reaches it writes what fits, fails, and the end of the run cuts the longer old file
 // back to what was written. Met while the values are written (statement 96), or at the end of the
 // run for a write-out that stayed in the buffer (no traceback line). The captured standard error
-// is a file too, so every limit leaves room for the report.
+// is a file too, so every limit leaves room for the report. The program starts with the signal
+// that the limit raises (SIGXFSZ) at its default action, which would kill it: it must ignore the
+// signal itself to see the failed write.
 TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
   struct Case {
     int style;
@@ -227,6 +233,7 @@ TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
       {2, 3000, 30001, too_large + traceback(96)},
       {1, 3, 200, too_large},
       {2, 3, 150, too_large},
+      {2, 170000, 1000 * 1024, too_large + traceback(96)},  // `ulimit -f 1000`, a 4 MB write-out
   };
   for (const Case& c : cases) {
     // One pair per layer in ascending order, all with the same carried fields: the write-out is
@@ -246,6 +253,7 @@ TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
     run.output_to = OutputTo::kConsole;  // not a file, so the limit leaves it alone
     run.in_child = [&c] { limit_file_size(c.limit); };
     ProgramResult r = run_program(run);
+    EXPECT_EQ(r.signal, 0) << c.limit;
     EXPECT_EQ(r.exit_status, 12) << c.limit;
     EXPECT_EQ(r.error, c.report) << c.limit;
     EXPECT_EQ(read_file(dir.file("out.ucn")), input.substr(0, c.limit)) << c.limit;

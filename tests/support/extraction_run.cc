@@ -20,7 +20,7 @@ ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
   try {
     in_unit.open(make_name_field(input_path), style, statement::kOpenInput);
     out_unit.open(make_name_field(output_path), style, statement::kOpenOutput);
-    switch (extract_final_grid(out, in_unit, out_unit, grid, mode)) {
+    switch (extract_final_grid(out, in_unit, out_unit, grid, nullptr, mode)) {
       case ExtractionEnd::kWritten:
         r.end = "written";
         break;

@@ -215,6 +215,7 @@ ProgramResult run_program(const ProgramRun& run) {
     close(slave);
     if (run.input_from == InputFrom::kConsole) write_all(master, run.input);
   }
+  if (run.while_running) run.while_running(pid);
   // Sends the rest of a dialogue in two parts once standard output shows what it waits for.
   bool waiting = staged;
   auto send_rest_when_due = [&] {

@@ -11,6 +11,8 @@
 // breach fails the test.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +32,9 @@ struct ProgramRun {
   std::string program;               // default: the program under test
   std::vector<std::string> arguments;
   std::function<void()> in_child;  // runs in the child just before exec (limits, identity)
+  // Runs in the test once the program has started, with its process id (to watch it, stop it or
+  // send it signals); the run then waits for the program's end as usual.
+  std::function<void(pid_t)> while_running;
   int timeout_seconds = 60;
   // The names in `directory` of the two files the run may touch; empty when it gets to no open.
   std::string input_file;

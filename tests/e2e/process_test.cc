@@ -1,0 +1,363 @@
+// The real program as a process among others: interrupts during its write-out, the processors it
+// may use for its helper threads, and its own symbol table for the traceback line.
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/program_run.h"
+#include "support/records.h"
+#include "support/temp_dir.h"
+
+namespace finalcon {
+namespace {
+
+using namespace finalcon::testing;
+
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The child starts the program with the interrupts at their default action and not blocked,
+// whatever the test itself inherited (a background job ignores SIGINT).
+void default_interrupts() {
+  sigset_t interrupts;
+  sigemptyset(&interrupts);
+  for (int s : kInterrupts) {
+    signal(s, SIG_DFL);
+    sigaddset(&interrupts, s);
+  }
+  sigprocmask(SIG_UNBLOCK, &interrupts, nullptr);
+}
+
+// Whether the program has ended, without collecting its status (run_program does that).
+bool has_ended(pid_t pid) {
+  siginfo_t info = {};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid;
+}
+
+// Waits up to `seconds` for the program's end (run_program then collects it, or kills it when
+// it has not ended by its own time limit).
+void wait_for_end(pid_t pid, int seconds) {
+  const time_t deadline = time(nullptr) + seconds;
+  while (!has_ended(pid) && time(nullptr) <= deadline) usleep(1000);
+}
+
+std::uint64_t file_size(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+// Whether `count` bytes at `offset` of the open file all equal `byte`.
+bool all_bytes_are(int fd, std::uint64_t offset, std::size_t count, char byte) {
+  std::string bytes(count, '\0');
+  return pread(fd, bytes.data(), count, static_cast<off_t>(offset)) ==
+             static_cast<ssize_t>(count) &&
+         bytes == std::string(count, byte);
+}
+
+bool same_bytes(const std::string& a, const std::string& b) {
+  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+  std::string ca(1 << 20, '\0'), cb(1 << 20, '\0');
+  while (fa && fb) {
+    fa.read(ca.data(), static_cast<std::streamsize>(ca.size()));
+    fb.read(cb.data(), static_cast<std::streamsize>(cb.size()));
+    if (fa.gcount() != fb.gcount() || ca.compare(0, fa.gcount(), cb, 0, fb.gcount()) != 0)
+      return false;
+  }
+  return !fa && !fb;
+}
+
+// A raw write-out of 256 MiB over an older, longer output file of 'o' bytes: the input holds
+// layer 1 only, so layers 2 to 64 are written as zeros.
+constexpr std::int32_t kSide = 1024;
+constexpr std::int32_t kLayers = 64;
+constexpr std::uint64_t kRestartBytes = kLayers * (44 + 4ull * kSide * kSide);
+constexpr std::uint64_t kOldBytes = kRestartBytes + 65536;
+constexpr std::size_t kTail = 4096;
+
+struct LargeWriteOut {
+  TempDir dir;
+  std::string output = dir.file("out.ucn");
+
+  LargeWriteOut() {
+    HeaderFields h;
+    h.columns = kSide;
+    h.rows = kSide;
+    write_file(dir.file("in.ucn"), pair(2, h, 7));
+    const std::string chunk(1 << 20, 'o');
+    std::ofstream out(output, std::ios::binary);
+    for (std::uint64_t done = 0; done < kOldBytes; done += chunk.size()) {
+      out.write(chunk.data(), static_cast<std::streamsize>(
+                                  std::min<std::uint64_t>(chunk.size(), kOldBytes - done)));
+    }
+  }
+
+  ProgramRun run() const {
+    ProgramRun r = file_dialogue(
+        dir.path(), "in.ucn", 2, "out.ucn",
+        std::to_string(kSide) + " " + std::to_string(kSide) + " " + std::to_string(kLayers));
+    r.check_directory = false;  // the files are far too large for its copies; checked here
+    r.in_child = default_interrupts;
+    return r;
+  }
+
+  // Waits for the first bytes of the write-out, stops the program, and tells whether it stopped
+  // inside the write-out: the last bytes of the new file are still the old ones.
+  bool stop_in_write_out(pid_t pid) const {
+    const int fd = open(output.c_str(), O_RDONLY | O_CLOEXEC);
+    const time_t deadline = time(nullptr) + 60;
+    while (all_bytes_are(fd, 0, 4, 'o') && !has_ended(pid) && time(nullptr) < deadline) usleep(50);
+    kill(pid, SIGSTOP);
+    // Either the stop or the end of a program that ended first; neither is collected here.
+    siginfo_t info = {};
+    const bool stopped =
+        waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WEXITED | WNOWAIT) == 0 &&
+        info.si_code == CLD_STOPPED;
+    const bool inside = stopped && all_bytes_are(fd, kRestartBytes - kTail, kTail, 'o');
+    close(fd);
+    return inside;
+  }
+};
+
+TEST(Interrupts, HeldFromTheWriteOutUntilTheFilesAreFinished) {
+  LargeWriteOut reference;
+  ProgramResult plain = run_program(reference.run());
+  ASSERT_EQ(plain.exit_status, 0);
+  ASSERT_EQ(file_size(reference.output), kRestartBytes);
+
+  struct Case {
+    std::vector<int> signals;  // sent together while the program is stopped in its write-out
+    bool finished;             // the run finishes its files before it ends
+  };
+  const std::vector<Case> cases = {
+      {{SIGINT}, true},
+      {{SIGTERM}, true},
+      {{SIGHUP}, true},
+      // The second interrupt ends the run at once: the write-out stays part new, part old.
+      {{SIGTERM, SIGINT}, false},
+  };
+  for (const Case& c : cases) {
+    const std::string name = "signal " + std::to_string(c.signals.front()) +
+                             (c.signals.size() > 1 ? " and another" : "");
+    // The program may finish its write-out before the test has stopped it: then it tries again.
+    bool caught = false;
+    for (int attempt = 0; attempt < 3 && !caught; ++attempt) {
+      LargeWriteOut w;
+      ProgramRun run = w.run();
+      run.while_running = [&](pid_t pid) {
+        caught = w.stop_in_write_out(pid);
+        if (caught)
+          for (int s : c.signals) kill(pid, s);
+        kill(pid, SIGCONT);
+      };
+      ProgramResult r = run_program(run);
+      if (!caught) continue;
+      EXPECT_EQ(r.exit_status, -1) << name;
+      EXPECT_EQ(r.error, "") << name;
+      if (c.finished) {
+        EXPECT_EQ(r.signal, c.signals.front()) << name;
+        EXPECT_TRUE(same_bytes(w.output, reference.output)) << name;
+      } else {
+        EXPECT_TRUE(r.signal == c.signals[0] || r.signal == c.signals[1]) << name << r.signal;
+        const int fd = open(w.output.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(file_size(w.output), kOldBytes) << name;
+        EXPECT_TRUE(all_bytes_are(fd, kRestartBytes - kTail, kTail, 'o')) << name;
+        close(fd);
+      }
+    }
+    EXPECT_TRUE(caught) << name << ": the write-out ended three times before it could be stopped";
+  }
+}
+
+// Opens a FIFO's end once the program has opened the other, or gives up when the program ends.
+int open_when_the_program_does(const std::string& fifo, int flags, pid_t pid) {
+  const time_t deadline = time(nullptr) + 30;
+  for (;;) {
+    const int fd = open(fifo.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 || has_ended(pid) || time(nullptr) > deadline) return fd;
+    usleep(500);
+  }
+}
+
+// Before the write-out, and while it writes to a pipe that nobody reads, an interrupt is not held:
+// it ends the program at once by that signal, and the output file keeps its old content.
+TEST(Interrupts, NotHeldBeforeTheWriteOutNorForAnOutputThatIsNoRegularFile) {
+  {
+    // The program has opened the input FIFO for its first header read: the scan waits for bytes.
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("in.ucn").c_str(), 0644), 0);
+    write_file(dir.file("out.ucn"), "old content");
+    ProgramRun run = file_dialogue(dir.path(), "in.ucn", 2, "out.ucn", "3 2 1");
+    run.in_child = default_interrupts;
+    run.timeout_seconds = 10;
+    run.while_running = [&](pid_t pid) {
+      const int fd = open_when_the_program_does(dir.file("in.ucn"), O_WRONLY, pid);
+      EXPECT_GE(fd, 0) << "the program never opened its input";
+      kill(pid, SIGINT);
+      wait_for_end(pid, 10);
+      if (fd >= 0) close(fd);
+    };
+    ProgramResult r = run_program(run);
+    EXPECT_EQ(r.signal, SIGINT);
+    EXPECT_EQ(read_file(dir.file("out.ucn")), "old content");
+  }
+  {
+    // The write-out fills the pipe and waits for a reader to take its bytes.
+    TempDir dir;
+    HeaderFields h;
+    h.columns = kSide;
+    h.rows = kSide;
+    write_file(dir.file("in.ucn"), pair(2, h, 7));
+    ASSERT_EQ(mkfifo(dir.file("out.ucn").c_str(), 0644), 0);
+    ProgramRun run = file_dialogue(dir.path(), "in.ucn", 2, "out.ucn",
+                                   std::to_string(kSide) + " " + std::to_string(kSide) + " 4");
+    run.in_child = default_interrupts;
+    run.timeout_seconds = 10;  // a held interrupt would leave it waiting until then
+    run.while_running = [&](pid_t pid) {
+      const int fd = open(dir.file("out.ucn").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      pollfd p = {fd, POLLIN, 0};
+      EXPECT_EQ(poll(&p, 1, 30000), 1) << "the write-out never began";
+      usleep(20000);  // the program fills the pipe and waits
+      kill(pid, SIGINT);
+      wait_for_end(pid, 10);
+      close(fd);
+    };
+    ProgramResult r = run_program(run);
+    EXPECT_EQ(r.signal, SIGINT);
+  }
+}
+
+// Helper threads: strace lists every thread the program starts (a clone with CLONE_THREAD), so
+// a run on one processor shows whether any helper started at all, which sampling the process's
+// threads could miss. The program's own sanitizer runtime, if any, starts no thread without one.
+std::string find_in_path(const std::string& name) {
+  std::stringstream dirs(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string path = dir + "/" + name;
+    if (access(path.c_str(), X_OK) == 0) return path;
+  }
+  return "";
+}
+
+int threads_started(const std::string& trace) {
+  std::istringstream lines(read_file(trace));
+  int threads = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("CLONE_THREAD") != std::string::npos) ++threads;
+  }
+  return threads;
+}
+
+TEST(Processors, NoHelperThreadStartsOnOneProcessor) {
+  const std::string strace = find_in_path("strace");
+  if (strace.empty()) GTEST_SKIP() << "strace is not installed (.ci/run installs it)";
+  cpu_set_t mine;
+  ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+  std::vector<int> usable;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &mine)) usable.push_back(cpu);
+  }
+
+  // 400 pairs of 20000-byte layers, evenly spaced: a scan that starts helpers where it may (on
+  // smaller layers it walks the pairs in place, with no helper at all).
+  TempDir dir;
+  std::string input;
+  for (int time = 1; time <= 200; ++time) {
+    for (int layer = 1; layer <= 2; ++layer)
+      input += pair(2, saved_header(layer, time, 100, 50), static_cast<std::uint32_t>(time));
+  }
+  write_file(dir.file("in.ucn"), input);
+  // The leak checker cannot run under a tracer.
+  const char* asan = getenv("ASAN_OPTIONS");
+  const std::string asan_options =
+      "ASAN_OPTIONS=" + std::string(asan ? asan : "") + (asan ? ":" : "") + "detect_leaks=0";
+
+  for (std::size_t processors : {1, 2}) {
+    if (usable.size() < processors) continue;
+    TempDir traces;
+    ProgramRun run = file_dialogue(dir.path(), "in.ucn", 2, "out.ucn", "100 50 2");
+    run.program = strace;
+    run.arguments = {"-f",
+                     "-q",
+                     "-e",
+                     "trace=clone,clone3",
+                     "-e",
+                     "signal=none",
+                     "-E",
+                     asan_options,
+                     "-o",
+                     traces.file("trace"),
+                     FINALCON_PROGRAM};
+    run.in_child = [&] {
+      cpu_set_t only;
+      CPU_ZERO(&only);
+      for (std::size_t i = 0; i < processors; ++i) CPU_SET(usable[i], &only);
+      if (sched_setaffinity(0, sizeof only, &only) != 0) _exit(125);
+    };
+    ProgramResult r = run_program(run);
+    if (r.error.find("Operation not permitted") != std::string::npos &&
+        r.error.find("ptrace") != std::string::npos)
+      GTEST_SKIP() << "strace may not trace here: " << r.error;
+    ASSERT_EQ(r.exit_status, 0) << r.error;
+    const std::string trace = read_file(traces.file("trace"));
+    ASSERT_NE(trace.find("+++ exited with 0 +++"), std::string::npos) << trace << r.error;
+    if (processors == 1) {
+      EXPECT_EQ(threads_started(traces.file("trace")), 0) << trace;
+    } else {
+      EXPECT_GT(threads_started(traces.file("trace")), 0) << "the scan started no helper" << trace;
+    }
+  }
+}
+
+// The traceback line names the routine that the executable's symbol table gives main's address.
+// A copy without symbols, and a copy that the program cannot read (execute-only, for a user who
+// is not root, for whom every file is readable), write the message line alone.
+TEST(TracebackLine, OnlyWhenTheProgramCanReadItsOwnSymbolTable) {
+  namespace fs = std::filesystem;
+  TempDir programs;
+  chmod(programs.path().c_str(), 0755);
+  const std::string copy = programs.file("finalcon");
+  const std::string stripped = programs.file("finalcon-stripped");
+  const std::string unreadable = programs.file("finalcon-unreadable");
+  fs::copy_file(FINALCON_PROGRAM, copy);
+  fs::copy_file(FINALCON_PROGRAM, unreadable);
+  chmod(unreadable.c_str(), 0111);
+  ASSERT_EQ(std::system(("objcopy --strip-all '" + copy + "' '" + stripped + "'").c_str()), 0);
+
+  struct Case {
+    std::string program;
+    bool traceback;
+  };
+  const std::string message = "An endfile record was detected in a READ statement (unit= 5).\r\n";
+  for (const Case& c : {Case{copy, true}, Case{stripped, false}, Case{unreadable, false}}) {
+    TempDir dir;
+    chmod(dir.path().c_str(), 0777);
+    ProgramRun run;
+    run.directory = dir.path();
+    run.program = c.program;
+    run.in_child = [] {
+      if (geteuid() == 0 &&
+          (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(125);
+    };
+    ProgramResult r = run_program(run);
+    EXPECT_EQ(r.exit_status, 12) << c.program;
+    EXPECT_EQ(r.error, message + (c.traceback ? traceback_at(27) : "")) << c.program;
+  }
+}
+
+}  // namespace
+}  // namespace finalcon
