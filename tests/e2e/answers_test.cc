@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
@@ -11,6 +12,8 @@ namespace finalcon {
 namespace {
 
 using testing::InputFrom;
+using testing::kNoConsoleUnderWine;
+using testing::kProgramOnWindows;
 using testing::ProgramResult;
 using testing::ProgramRun;
 using testing::TempDir;
@@ -108,6 +111,7 @@ TEST(Answers, FileAndPipeAndConsoleAreReadAlike) {
     TempDir from_file;
     const ProgramResult expected = answer(from_file, answers, InputFrom::kFile, input_file);
     for (InputFrom from : {InputFrom::kPipe, InputFrom::kConsole}) {
+      if (from == InputFrom::kConsole && kProgramOnWindows) continue;  // skipped below
       TempDir dir;
       ProgramResult r = answer(dir, answers, from, input_file);
       EXPECT_EQ(r.exit_status, expected.exit_status) << answers;
@@ -116,6 +120,7 @@ TEST(Answers, FileAndPipeAndConsoleAreReadAlike) {
       EXPECT_EQ(dir.entries(), from_file.entries()) << answers;
     }
   }
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
 }
 
 // The first typed line holds a Ctrl-Z: from a file or a pipe the data ends there, on a console
@@ -130,6 +135,7 @@ TEST(Answers, CtrlZEndsTheDataFromAFileButOnlyTheTypedLineOnAConsole) {
                            traceback_at(34));
     EXPECT_TRUE(dir.entries().empty());
   }
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
   TempDir dir;
   ProgramResult r = answer(dir, answers, InputFrom::kConsole);
   EXPECT_EQ(r.exit_status, 12);

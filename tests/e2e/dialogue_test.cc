@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
@@ -11,6 +12,7 @@ namespace finalcon {
 namespace {
 
 using testing::InputFrom;
+using testing::kNoConsoleUnderWine;
 using testing::OutputTo;
 using testing::ProgramResult;
 using testing::ProgramRun;
@@ -61,6 +63,7 @@ TEST(Dialogue, AnswersFromFileAndRedirectedOutputGiveThePlainMessageLines) {
 }
 
 TEST(Dialogue, ConsoleRunWritesTheInteractiveByteSequence) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
   TempDir dir;
   ProgramResult r = run_in(dir, "in.ucn\r\n3\r\n2\r\nout.ucn\r\n3 2 1\r\n", InputFrom::kConsole,
                            OutputTo::kConsole, OutputTo::kConsole);
@@ -73,6 +76,7 @@ TEST(Dialogue, ConsoleRunWritesTheInteractiveByteSequence) {
 }
 
 TEST(Dialogue, AnswersFromFileWithOutputOnConsole) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
   TempDir dir;
   ProgramResult r =
       run_in(dir, "in.ucn\n1\nout.ucn\n3 2 1\n", InputFrom::kFile, OutputTo::kConsole);
@@ -82,6 +86,7 @@ TEST(Dialogue, AnswersFromFileWithOutputOnConsole) {
 }
 
 TEST(Dialogue, AnswersTypedWithOutputToFile) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
   TempDir dir;
   ProgramResult r = run_in(dir, "in.ucn\r\n2\r\nout.ucn\r\n3 2 1\r\n", InputFrom::kConsole);
   EXPECT_EQ(r.exit_status, 0);
@@ -90,6 +95,7 @@ TEST(Dialogue, AnswersTypedWithOutputToFile) {
 }
 
 TEST(Dialogue, ReportToFileWhileOutputIsOnConsoleComesBeforeThePendingLineEnd) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
   TempDir dir;
   ProgramResult r = run_in(dir, "in.ucn\n1\nout.ucn\n", InputFrom::kFile, OutputTo::kConsole);
   EXPECT_EQ(r.exit_status, 12);
@@ -98,6 +104,7 @@ TEST(Dialogue, ReportToFileWhileOutputIsOnConsoleComesBeforeThePendingLineEnd) {
 }
 
 TEST(Dialogue, ReportOnTheSameConsoleStartsOnANewLine) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
   TempDir dir;
   ProgramResult r =
       run_in(dir, "in.ucn\n1\n", InputFrom::kFile, OutputTo::kConsole, OutputTo::kConsole);
@@ -151,10 +158,12 @@ TEST(Dialogue, WriteToClosedPipeOrFullDeviceIsASevereReportForUnit6) {
   // Redirected output is passed on at the end of the run: no traceback line. The extraction has
   // run by then, so the output file holds its write-out: one zero header and one zero value.
   const std::vector<Case> cases = {
-      {OutputTo::kClosedPipe,
-       "An I/O error was detected in flush (broken pipe, errno=32, unit= 6).\r\n"},
-      {OutputTo::kDevice,
-       "An I/O error was detected in flush (no space left on device, errno=28, unit= 6).\r\n"},
+      {OutputTo::kClosedPipe, "An I/O error was detected in flush (" + testing::kClosedPipe.inside +
+                                  ", errno=" + std::to_string(testing::kClosedPipe.code) +
+                                  ", unit= 6).\r\n"},
+      {OutputTo::kDevice, "An I/O error was detected in flush (" + testing::kDiskFull.inside +
+                              ", errno=" + std::to_string(testing::kDiskFull.code) +
+                              ", unit= 6).\r\n"},
   };
   const std::string write_out = testing::framed(testing::header_payload(testing::zero_header(1))) +
                                 testing::framed(std::string(4, '\0'));

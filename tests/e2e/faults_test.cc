@@ -12,6 +12,7 @@
 
 #include <optional>
 
+#include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
@@ -88,6 +89,8 @@ TEST(Faults, FileInAMissingDirectoryFailsAtItsOpen) {
 // The dialogue comes through a pipe and stops at a prompt; the test changes a file there, after
 // the file's open and before its first transfer, and then sends the remaining answers.
 TEST(Faults, FileChangedBetweenItsOpenAndItsFirstTransfer) {
+  // The dialogue waits for a prompt on the console, which shows it at once.
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
   const std::string input = pair(1, layer_header(1), 1) + pair(1, layer_header(2), 7);
   // A header cut after its first 20 payload bytes: its first four fields are complete.
   HeaderFields partial = zero_header(1);
@@ -188,8 +191,10 @@ TEST(Faults, StandardOutputFailingWhenItsBufferFillsMidRun) {
     OutputTo out;
     std::string text;
   };
-  for (const Case& c : {Case{OutputTo::kDevice, "no space left on device, errno=28"},
-                        Case{OutputTo::kClosedPipe, "broken pipe, errno=32"}}) {
+  for (const Case& c :
+       {Case{OutputTo::kDevice, kDiskFull.inside + ", errno=" + std::to_string(kDiskFull.code)},
+        Case{OutputTo::kClosedPipe,
+             kClosedPipe.inside + ", errno=" + std::to_string(kClosedPipe.code)}}) {
     TempDir dir;
     ProgramRun run = dialogue(dir, "in.ucn", 1, "out.ucn", "1 1 1");
     run.input = answers;
@@ -221,6 +226,7 @@ void limit_file_size(rlim_t bytes) {
 // that the limit raises (SIGXFSZ) at its default action, which would kill it: it must ignore the
 // signal itself to see the failed write.
 TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixLimit);
   struct Case {
     int style;
     std::int32_t columns;
@@ -265,6 +271,7 @@ TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
 // flush of the last 3704 bytes (no traceback line), or the flush that the second layer's header
 // fills (statement 95). Both write-outs come from inputs that lack layers, written as zeros.
 TEST(Faults, LimitMetWhereTheBufferMeetsIt) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixLimit);
   struct Case {
     std::int32_t columns, rows;
     std::string input;
@@ -315,7 +322,7 @@ TEST(Faults, DevicesInTheRecordFramedStyle) {
             "An unformatted I/O statement cannot be executed for a terminal device (unit=10).\r\n" +
                 traceback(76));
   EXPECT_EQ(read_file(dir.file("out.ucn")), "old restart file");
-  ProgramResult to_null = run_program(dialogue(dir, "in.ucn", 1, "/dev/null", "3 2 1"));
+  ProgramResult to_null = run_program(dialogue(dir, "in.ucn", 1, kNullDevice, "3 2 1"));
   EXPECT_EQ(to_null.exit_status, 0);
   EXPECT_EQ(to_null.error, "");
 }
@@ -353,6 +360,7 @@ std::optional<std::string> not_run(const ProgramResult& r) {
 // file keeps every byte. A file without any permission cannot even be opened; a file the user
 // may write but not read opens for writing only and fails the read's permission check.
 TEST(Faults, UnreadableInputEndsTheRunAndKeepsTheOldOutput) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoOtherUserUnderWine);
   struct Case {
     mode_t mode;
     std::string report;
@@ -376,6 +384,7 @@ TEST(Faults, UnreadableInputEndsTheRunAndKeepsTheOldOutput) {
 }
 
 TEST(Faults, OutputThatTheUnprivilegedUserMayNotWrite) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoOtherUserUnderWine);
   struct Case {
     std::string name;
     std::string output_name;
@@ -412,6 +421,7 @@ TEST(Faults, OutputThatTheUnprivilegedUserMayNotWrite) {
 }
 
 TEST(Faults, GridBeyondTheAddressSpaceLimitIsTheMemoryShortage) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixLimit);
 #ifdef FINALCON_SANITIZED_PROGRAM
   GTEST_SKIP() << "a sanitized program reserves terabytes of shadow address space at its start "
                   "and cannot run under a 64 MiB address-space limit";

@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
@@ -95,6 +96,7 @@ class Feeder {
 };
 
 TEST(PipeScan, RawBytesThroughAFifoEndLikeTheRegularFile) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoFifoOnWindows);
   signal(SIGPIPE, SIG_IGN);  // the program may stop reading before the feeder is done
   std::mt19937 rng(4242);
   const Grid grids[] = {{3, 2, 3}, {2048, 1, 2}, {50, 50, 3}, {3000, 2, 2}};

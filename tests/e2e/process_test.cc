@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
@@ -133,6 +134,7 @@ struct LargeWriteOut {
 };
 
 TEST(Interrupts, HeldFromTheWriteOutUntilTheFilesAreFinished) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixSignals);
   LargeWriteOut reference;
   ProgramResult plain = run_program(reference.run());
   ASSERT_EQ(plain.exit_status, 0);
@@ -195,6 +197,7 @@ int open_when_the_program_does(const std::string& fifo, int flags, pid_t pid) {
 // Before the write-out, and while it writes to a pipe that nobody reads, an interrupt is not held:
 // it ends the program at once by that signal, and the output file keeps its old content.
 TEST(Interrupts, NotHeldBeforeTheWriteOutNorForAnOutputThatIsNoRegularFile) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixSignals);
   {
     // The program has opened the input FIFO for its first header read: the scan waits for bytes.
     TempDir dir;
@@ -262,6 +265,7 @@ int threads_started(const std::string& trace) {
 }
 
 TEST(Processors, NoHelperThreadStartsOnOneProcessor) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixThreadTrace);
   const std::string strace = find_in_path("strace");
   if (strace.empty()) GTEST_SKIP() << "strace is not installed (.ci/run installs it)";
   cpu_set_t mine;
@@ -326,6 +330,7 @@ TEST(Processors, NoHelperThreadStartsOnOneProcessor) {
 // A copy without symbols, and a copy that the program cannot read (execute-only, for a user who
 // is not root, for whom every file is readable), write the message line alone.
 TEST(TracebackLine, OnlyWhenTheProgramCanReadItsOwnSymbolTable) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoOtherUserUnderWine);
   namespace fs = std::filesystem;
   TempDir programs;
   chmod(programs.path().c_str(), 0755);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
@@ -71,7 +72,8 @@ TEST(Run, FullDeviceAsRawOutput) {
     std::int32_t columns;
     std::string report;
   };
-  const std::string full = "No space left on device (WriteFile, errno=28, unit=11).\r\n";
+  const std::string full =
+      kDiskFull.text + " (WriteFile, errno=" + std::to_string(kDiskFull.code) + ", unit=11).\r\n";
   for (const Case& c : {Case{3, full}, Case{3000, full + traceback(96)}}) {
     TempDir dir;
     write_file(dir.file("in.ucn"), pair(2, layer_header(1, c.columns, 2), 1));

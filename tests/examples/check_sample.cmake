@@ -3,13 +3,26 @@
 # the run that the README shows, finalcon with examples/answers.txt from the repository root,
 # must write examples/restart.ucn holding the sample's last saved time: its last pair of every
 # layer, which is also what ucngen's listing ends with.
+# With LAUNCHER (a list: a command and its arguments) every program runs through it, e.g. the
+# Windows programs under Wine.
 #   cmake -DSOURCE_DIR=... -DUCNGEN=... -DUCNDUMP=... -DFINALCON=... -DWORK_DIR=...
-#         -P check_sample.cmake
+#         [-DLAUNCHER=...] -P check_sample.cmake
 cmake_minimum_required(VERSION 3.25)
 set(sample ${SOURCE_DIR}/examples/sample.ucn)
 set(made ${WORK_DIR}/sample.ucn)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
+
+# A launched program becomes a small script that starts it through the launcher.
+if(LAUNCHER)
+  list(JOIN LAUNCHER "' '" launch)
+  foreach(program UCNGEN UCNDUMP FINALCON)
+    get_filename_component(name ${${program}} NAME_WE)
+    file(WRITE ${WORK_DIR}/launch/${name} "#!/bin/sh\nexec '${launch}' '${${program}}' \"$@\"\n")
+    file(CHMOD ${WORK_DIR}/launch/${name} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    set(${program} ${WORK_DIR}/launch/${name})
+  endforeach()
+endif()
 execute_process(COMMAND sh ${SOURCE_DIR}/examples/make-sample.sh ${UCNGEN} ${made}
                            ${WORK_DIR}/listing.txt
                 RESULT_VARIABLE status)

@@ -1,7 +1,6 @@
 // Platform calls that fail, injected through the file seam: each gives its platform failure line
 // where the run reports it, and the ending goes on with the next unit.
 
-#include <errno.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,6 +13,7 @@
 #include "report/units.h"
 #include "support/extraction_run.h"
 #include "support/forwarding_disk.h"
+#include "support/platform_texts.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
 
@@ -114,7 +114,14 @@ TEST(PlatformFailure, EachFailedCallGivesItsLineWhereTheRunMeetsIt) {
   const std::string small = pair(1, layer_of(6, 1), 1) + pair(1, layer_of(6, 2), 7);
   const std::string large = pair(1, layer_of(3000, 1), 1);  // larger than the buffer
   const std::string old(500, 'o');
-  const std::string eio = "Input/output error";
+  // "<text> (" and ", errno=<code>" of each error, as this platform's lines show them.
+  const std::string io = kIoError.text + " (", io_code = ", errno=" + std::to_string(kIoError.code);
+  const std::string runtime_io = kRuntimeIoError.text + " (",
+                    runtime_io_code = ", errno=" + std::to_string(kRuntimeIoError.code);
+  const std::string denied = kAccessDenied.text + " (",
+                    denied_code = ", errno=" + std::to_string(kAccessDenied.code);
+  const std::string full = kDiskFull.text + " (",
+                    full_code = ", errno=" + std::to_string(kDiskFull.code);
   struct Case {
     const char* name;
     std::map<std::string, Fault> fail;
@@ -125,68 +132,68 @@ TEST(PlatformFailure, EachFailedCallGivesItsLineWhereTheRunMeetsIt) {
   };
   const Case cases[] = {
       {"closing the output file just created at the open",
-       {{"create", {1, 1, EIO}}},
+       {{"create", {1, 1, kRuntimeIoError.code}}},
        small,
        "",
        {6, 1, 2},
-       eio + " (close, errno=5, unit=11). @57",
+       runtime_io + "close" + runtime_io_code + ", unit=11). @57",
        {}},
       {"the first header read",
-       {{"read", {1, 1, EIO}}},
+       {{"read", {1, 1, kIoError.code}}},
        small,
        old,
        {6, 1, 2},
-       eio + " (ReadFile, errno=5, unit=10). @76",
+       io + "ReadFile" + io_code + ", unit=10). @76",
        {}},
       {"a values read",
-       {{"read", {2, 2, EIO}}},
+       {{"read", {2, 2, kIoError.code}}},
        large,
        old,
        {3000, 1, 1},
-       eio + " (ReadFile, errno=5, unit=10). @88",
+       io + "ReadFile" + io_code + ", unit=10). @88",
        {}},
       {"every attempt to open the input for transfer",
-       {{"open", {1, 3, EACCES}}},
+       {{"open", {1, 3, kAccessDenied.code}}},
        small,
        old,
        {6, 1, 2},
-       "Permission denied (CreateFile, errno=13, unit=10). @76",
+       denied + "CreateFile" + denied_code + ", unit=10). @76",
        {}},
       {"every attempt to open the output for transfer",
-       {{"open", {2, 4, EACCES}}},
+       {{"open", {2, 4, kAccessDenied.code}}},
        small,
        old,
        {6, 1, 2},
-       "Permission denied (CreateFile, errno=13, unit=11). @95",
+       denied + "CreateFile" + denied_code + ", unit=11). @95",
        {}},
       {"passing on the buffer at the end",
-       {{"write", {1, 1, ENOSPC}}},
+       {{"write", {1, 1, kDiskFull.code}}},
        small,
        old,
        {6, 1, 2},
        "written",
-       {"No space left on device (WriteFile, errno=28, unit=11)."}},
+       {full + "WriteFile" + full_code + ", unit=11)."}},
       {"the output's length when finishing",
-       {{"length", {3, 3, EIO}}},
+       {{"length", {3, 3, kIoError.code}}},
        small,
        old,
        {6, 1, 2},
        "written",
-       {eio + " (SetFilePointer, errno=5, unit=11)."}},
+       {io + "SetFilePointer" + io_code + ", unit=11)."}},
       {"cutting the longer output back",
-       {{"truncate", {1, 1, EIO}}},
+       {{"truncate", {1, 1, kIoError.code}}},
        small,
        old,
        {6, 1, 2},
        "written",
-       {eio + " (SetEndOfFile, errno=5, unit=11)."}},
+       {io + "SetEndOfFile" + io_code + ", unit=11)."}},
       {"closing the input; the output is still finished",
-       {{"close", {1, 1, EIO}}},
+       {{"close", {1, 1, kIoError.code}}},
        small,
        old,
        {6, 1, 2},
        "written",
-       {eio + " (CloseHandle, errno=5, unit=10)."}},
+       {io + "CloseHandle" + io_code + ", unit=10)."}},
   };
   for (const Case& c : cases) {
     FaultyDisk disk;
@@ -207,9 +214,10 @@ TEST(PlatformFailure, FailedFlushKeepsWhatReachedTheFileAndCutsTheRest) {
   // failure.
   const std::string input = pair(1, layer_of(3000, 1), 1) + pair(1, layer_of(3000, 2), 9);
   FaultyDisk disk;
-  disk.fail = {{"write", {2, 2, ENOSPC}}};
+  disk.fail = {{"write", {2, 2, kDiskFull.code}}};
   Ending r = run_with_faults(disk, input, std::string(100000, 'o'), {3000, 1, 2});
-  EXPECT_EQ(r.end, "No space left on device (WriteFile, errno=28, unit=11). @96");
+  EXPECT_EQ(r.end, kDiskFull.text + " (WriteFile, errno=" + std::to_string(kDiskFull.code) +
+                       ", unit=11). @96");
   EXPECT_TRUE(r.finishing.empty());
   EXPECT_EQ(r.output, input.substr(0, 8192));
 }

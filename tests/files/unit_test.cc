@@ -4,13 +4,15 @@
 #include "files/unit.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "console/name_field.h"
 #include "files/file_policy.h"
 #include "files/layer_records.h"
 #include "report/statements.h"
 #include "report/units.h"
+#include "support/platform_texts.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
 
@@ -257,7 +259,7 @@ TEST_F(FileFixture, LongRestIsPassedByMovingThePositionEvenPastTheEnd) {
 
 TEST_F(FileFixture, KindAndPermissionFailures) {
   // A directory as either unit.
-  mkdir(dir.file("d").c_str(), 0755);
+  std::filesystem::create_directory(dir.file("d"));
   Unit in{process_disk(), unit::kInputFile};
   in.open(make_name_field(dir.file("d")), Style::kRaw, 50);
   LayerHeader h;
@@ -271,24 +273,24 @@ TEST_F(FileFixture, KindAndPermissionFailures) {
 
   // The null device: no record-framed reading, but writing is allowed.
   Unit null_in{process_disk(), unit::kInputFile};
-  null_in.open(make_name_field("/dev/null"), Style::kRecordFramed, 50);
+  null_in.open(make_name_field(kNullDevice), Style::kRecordFramed, 50);
   Outcome device_read = read_layer_header(null_in, h);
   EXPECT_EQ(device_read.status, 62);
   EXPECT_EQ(device_read.message,
             "An unformatted I/O statement cannot be executed for a terminal device (unit=10).");
   Unit null_out{process_disk(), unit::kOutputFile};
-  null_out.open(make_name_field("/dev/null"), Style::kRecordFramed, 57);
+  null_out.open(make_name_field(kNullDevice), Style::kRecordFramed, 57);
   EXPECT_TRUE(write_layer_header(null_out, h).ok());
   null_out.finish(kNoReport);
   Unit raw_null{process_disk(), unit::kInputFile};
-  raw_null.open(make_name_field("/dev/null"), Style::kRaw, 50);
+  raw_null.open(make_name_field(kNullDevice), Style::kRaw, 50);
   EXPECT_EQ(read_layer_header(raw_null, h).status, -1);
   raw_null.finish(kNoReport);
 }
 
 TEST_F(FileFixture, ReadOnlyOutputIsRefusedAtTheFirstWriteAndKeepsItsContent) {
   write_file(dir.file("out.ucn"), "old content");
-  chmod(dir.file("out.ucn").c_str(), 0444);
+  make_read_only(dir.file("out.ucn"));
   open_output(Style::kRaw);
   Outcome refused = write_layer_header(output, sample_header(1));
   EXPECT_EQ(refused.status, 22);
@@ -316,8 +318,8 @@ TEST_F(FileFixture, FullDeviceReportsWhileFinishingAndTheFinishingGoesOn) {
   ASSERT_TRUE(write_layer_header(out, sample_header(1)).ok());  // still in the buffer
   std::vector<std::string> reports;
   out.finish([&](const std::string& message, Severity) { reports.push_back(message); });
-  EXPECT_EQ(reports,
-            std::vector<std::string>{"No space left on device (WriteFile, errno=28, unit=11)."});
+  EXPECT_EQ(reports, std::vector<std::string>{kDiskFull.text + " (WriteFile, errno=" +
+                                              std::to_string(kDiskFull.code) + ", unit=11)."});
   out.finish(kNoReport);  // closed: a second finish has nothing to do
 }
 

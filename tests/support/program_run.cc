@@ -149,7 +149,17 @@ ProgramResult run_program(const ProgramRun& run) {
     closed_pipe[0] = -1;
   }
 
-  const std::string program = run.program.empty() ? FINALCON_PROGRAM : run.program;
+  // The program under test may need a launcher in front of it (e.g. Wine for finalcon.exe): its
+  // words, separated by "|".
+  std::vector<std::string> command;
+  if (run.program.empty()) {
+    std::istringstream launcher(FINALCON_LAUNCHER);
+    for (std::string word; std::getline(launcher, word, '|');) command.push_back(word);
+    command.push_back(FINALCON_PROGRAM);
+  } else {
+    command.push_back(run.program);
+  }
+  command.insert(command.end(), run.arguments.begin(), run.arguments.end());
   pid_t pid = fork();
   check(pid >= 0, "fork");
   if (pid == 0) {
@@ -196,10 +206,9 @@ ProgramResult run_program(const ProgramRun& run) {
     if (!run.directory.empty() && chdir(run.directory.c_str()) != 0) _exit(126);
     if (run.in_child) run.in_child();
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : run.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
 

@@ -1,0 +1,88 @@
+// Standard streams over the Win32 standard handles.
+//
+// The bytes go through ReadFile and WriteFile unchanged: the C runtime's text mode would turn line
+// feeds into CR LF and stop at a Ctrl-Z, which the console layer does itself.
+
+#include <windows.h>
+
+#include "console/streams.h"
+#include "report/windows_system_text.h"
+
+namespace finalcon {
+namespace {
+
+HANDLE standard_handle(Stream stream) {
+  switch (stream) {
+    case Stream::kInput:
+      return GetStdHandle(STD_INPUT_HANDLE);
+    case Stream::kOutput:
+      return GetStdHandle(STD_OUTPUT_HANDLE);
+    case Stream::kError:
+      return GetStdHandle(STD_ERROR_HANDLE);
+  }
+  return nullptr;
+}
+
+bool missing(HANDLE handle) { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }
+
+class WindowsStreams final : public Streams {
+ public:
+  // A console is a character device with a console mode. The null device is a character device
+  // too, but has no console mode.
+  bool is_console(Stream stream) override {
+    HANDLE handle = standard_handle(stream);
+    DWORD mode = 0;
+    return !missing(handle) && GetFileType(handle) == FILE_TYPE_CHAR &&
+           GetConsoleMode(handle, &mode) != 0;
+  }
+
+  IoResult read_input(char* data, std::size_t size) override {
+    HANDLE handle = standard_handle(Stream::kInput);
+    if (missing(handle)) return {0, 0};  // no standard input at all: an empty input
+    DWORD got = 0;
+    if (ReadFile(handle, data, clamp(size), &got, nullptr)) return {got, 0};
+    DWORD error = GetLastError();
+    // A pipe whose writer has gone, a file at its end and a handle that is not open all read as
+    // the end of the input.
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF || error == ERROR_INVALID_HANDLE) {
+      return {0, 0};
+    }
+    return {0, static_cast<int>(error)};
+  }
+
+  // A part accepted is followed by one more offer of the rest; if that leaves bytes unwritten
+  // too, the write has failed.
+  IoResult write(Stream stream, const char* data, std::size_t size) override {
+    HANDLE handle = standard_handle(stream);
+    std::size_t done = 0;
+    for (int offer = 0; offer < 2 && done < size; ++offer) {
+      DWORD moved = 0;
+      if (!WriteFile(handle, data + done, clamp(size - done), &moved, nullptr)) {
+        return {done + moved, static_cast<int>(GetLastError())};
+      }
+      done += moved;
+    }
+    if (done < size) return {done, ERROR_WRITE_FAULT};
+    return {done, 0};
+  }
+
+  std::string error_text(int error) override {
+    return windows_system_text(static_cast<unsigned long>(error));
+  }
+
+ private:
+  // One call moves at most what a DWORD counts; the caller's loop or buffer does the rest.
+  static DWORD clamp(std::size_t size) {
+    constexpr std::size_t kMost = 1u << 30;
+    return static_cast<DWORD>(size < kMost ? size : kMost);
+  }
+};
+
+}  // namespace
+
+Streams& process_streams() {
+  static WindowsStreams streams;
+  return streams;
+}
+
+}  // namespace finalcon

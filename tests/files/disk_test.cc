@@ -1,0 +1,139 @@
+// The process's disk seam on the platform of the build (POSIX calls, or Win32 calls under Wine):
+// what the file layer relies on from it, and the Windows build's name conversion and texts.
+
+#include "files/disk.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/platform_texts.h"
+#include "support/temp_dir.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace finalcon {
+namespace {
+
+using namespace finalcon::testing;
+
+std::string read_at(PositionedReader& reader, std::size_t size, std::int64_t offset, int& error) {
+  std::string bytes(size, '\0');
+  DiskResult got = reader.read_at(bytes.data(), size, offset);
+  error = got.error;
+  bytes.resize(static_cast<std::size_t>(got.value));
+  return bytes;
+}
+
+std::string read_at(Disk& disk, Handle handle, std::size_t size, std::int64_t offset, int& error) {
+  std::string bytes(size, '\0');
+  DiskResult got = disk.read_at(handle, bytes.data(), size, offset);
+  error = got.error;
+  bytes.resize(static_cast<std::size_t>(got.value));
+  return bytes;
+}
+
+TEST(ProcessDisk, PositionedReadsInsideAtAndPastTheEnd) {
+  TempDir dir;
+  write_file(dir.file("f"), "abcdef");
+  Disk& disk = process_disk();
+  DiskResult opened = disk.open(dir.file("f"), Access::kReadOnly);
+  ASSERT_EQ(opened.error, 0);
+  int error = -1;
+  EXPECT_EQ(read_at(disk, opened.value, 3, 2, error), "cde");
+  EXPECT_EQ(error, 0);
+  // A read that starts at or past the end is the end of the file, not a failure.
+  for (std::int64_t offset : {6, 100}) {
+    EXPECT_EQ(read_at(disk, opened.value, 3, offset, error), "") << offset;
+    EXPECT_EQ(error, 0) << offset;
+  }
+  std::unique_ptr<PositionedReader> reader = disk.parallel_reader(opened.value);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(read_at(*reader, 10, 4, error), "ef");
+  EXPECT_EQ(read_at(*reader, 10, 6, error), "");
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(disk.close(opened.value), 0);
+}
+
+TEST(ProcessDisk, OpenKeepsAnExistingFileAndCreatesAMissingOneEmpty) {
+  TempDir dir;
+  write_file(dir.file("old"), "old");
+  Disk& disk = process_disk();
+  for (const char* name : {"old", "new"}) {
+    DiskResult opened = disk.open(dir.file(name), Access::kReadWrite);
+    ASSERT_EQ(opened.error, 0) << name;
+    EXPECT_EQ(disk.length(opened.value).value, name == std::string("old") ? 3 : 0) << name;
+    EXPECT_EQ(disk.close(opened.value), 0);
+  }
+  EXPECT_EQ(read_file(dir.file("old")), "old");
+  EXPECT_EQ(read_file(dir.file("new")), "");
+}
+
+TEST(ProcessDisk, CutLeavesTheFilePositionWhereItWas) {
+  TempDir dir;
+  Disk& disk = process_disk();
+  DiskResult opened = disk.open(dir.file("f"), Access::kReadWrite);
+  ASSERT_EQ(opened.error, 0);
+  const ConstBytes digits[] = {{"0123456789", 10}};
+  ASSERT_EQ(disk.write(opened.value, digits).value, 10);
+  ASSERT_EQ(disk.truncate(opened.value, 4), 0);
+  EXPECT_EQ(disk.length(opened.value).value, 4);
+  const ConstBytes more[] = {{"xy", 2}};
+  ASSERT_EQ(disk.write(opened.value, more).value, 2);
+  EXPECT_EQ(disk.close(opened.value), 0);
+  EXPECT_EQ(read_file(dir.file("f")), std::string("0123") + std::string(6, '\0') + "xy");
+}
+
+TEST(ProcessDisk, AFileWithoutWritePermissionIsNotWritable) {
+  TempDir dir;
+  write_file(dir.file("f"), "bytes");
+  make_read_only(dir.file("f"));
+  PathInfo info = process_disk().query(dir.file("f"));
+  EXPECT_TRUE(info.exists);
+  EXPECT_EQ(info.kind, FileKind::kRegular);
+  EXPECT_FALSE(info.writable);
+  EXPECT_TRUE(info.readable);
+  EXPECT_EQ(info.length, 5);
+}
+
+TEST(ProcessDisk, TheNullDeviceIsKnownByItsName) {
+  PathInfo info = process_disk().query(kNullDevice);
+  EXPECT_TRUE(info.exists);
+  EXPECT_EQ(info.kind, FileKind::kOther);
+  EXPECT_TRUE(info.null_device);
+}
+
+TEST(ProcessDisk, ErrorTextsOfBothNumberings) {
+  Disk& disk = process_disk();
+  EXPECT_EQ(disk.error_text(kRuntimeNoSuchFile.code, ErrorCodes::kRuntime),
+            kRuntimeNoSuchFile.text);
+  EXPECT_EQ(disk.error_text(kDiskFull.code, ErrorCodes::kSystem), kDiskFull.text);
+  EXPECT_EQ(disk.error_text(kAccessDenied.code, ErrorCodes::kSystem), kAccessDenied.text);
+#ifdef _WIN32
+  // The system has no message for 223; the numbers of the two numberings mean different things.
+  EXPECT_EQ(disk.error_text(223, ErrorCodes::kSystem), "Unknown error");
+  EXPECT_EQ(disk.error_text(2, ErrorCodes::kSystem), "File not found");
+#endif
+}
+
+TEST(ProcessDisk, NamesAreUtf8OrElseInTheAnsiCodePage) {
+#ifndef _WIN32
+  GTEST_SKIP() << "POSIX file names are bytes and are taken as they are";
+#else
+  TempDir dir;
+  Disk& disk = process_disk();
+  const char* failed_call = nullptr;
+  ASSERT_EQ(disk.create_empty(dir.file("caf\xC3\xA9.ucn"), failed_call), 0);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.path()) / L"caf\u00e9.ucn"));
+  // Not UTF-8: the name means what it means to the system's own narrow-character calls.
+  const std::string ansi_name = dir.file("na\xEFve.ucn");
+  ASSERT_EQ(disk.create_empty(ansi_name, failed_call), 0);
+  EXPECT_NE(GetFileAttributesA(ansi_name.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(dir.entries().size(), 2u);
+#endif
+}
+
+}  // namespace
+}  // namespace finalcon
