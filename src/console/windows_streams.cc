@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "console/streams.h"
-#include "platform/windows_system_text.h"
+#include "report/windows_system_text.h"
 
 namespace finalcon {
 namespace {

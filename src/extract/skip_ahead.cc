@@ -132,6 +132,7 @@ void SkipAheadScan::detach_read_ahead() {
 }
 
 Outcome SkipAheadScan::load_final_arrays() {
+  view_.reset();  // the scan is over: the view's pages and its fault handler go
   detach_read_ahead();
   early_loads_.finish();
   for (std::size_t k = 1; k < marks_.size(); ++k) {

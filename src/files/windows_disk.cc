@@ -17,7 +17,7 @@
 #include <string>
 
 #include "files/disk.h"
-#include "platform/windows_system_text.h"
+#include "report/windows_system_text.h"
 
 namespace finalcon {
 namespace {

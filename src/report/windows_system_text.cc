@@ -1,4 +1,4 @@
-#include "platform/windows_system_text.h"
+#include "report/windows_system_text.h"
 
 #include <windows.h>
 
