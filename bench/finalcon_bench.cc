@@ -174,7 +174,21 @@ std::string answers(const std::string& input, int style) {
   return answers(input, style, settings_shape(settings.times));
 }
 
+// The files whose pages this run has put in the page cache by reading them.
+std::set<std::string> files_read;
+
+// Warms the page cache with the file. The first time in a run its cached pages are dropped first
+// and read back by cat: pages cached as a program wrote them lie in the cache otherwise than pages
+// that a read brought in, and how they lie changes the cost of reading the file in place several
+// times over. So every run meets the file as a reader of it leaves it in the cache.
 void read_once(const std::string& name) {
+  if (files_read.insert(name).second) {
+    const int fd = open(name.c_str(), O_RDONLY);
+    if (fd < 0 || fdatasync(fd) != 0 || posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0) {
+      throw std::runtime_error("cannot drop the cached pages of " + name);
+    }
+    close(fd);
+  }
   Child cat({"/bin/cat", name}, "", "/dev/null");
   finish(spawn(cat));
 }
