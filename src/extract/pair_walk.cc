@@ -9,6 +9,11 @@ namespace {
 // walk has read stay a small part of the process's memory.
 constexpr std::int64_t kReleaseStep = 512 << 10;
 
+// The walk asks the processor for the header of the pair this many pairs ahead, so that its bytes
+// are on their way while the pairs before it are checked: the walk's time is mostly the wait for
+// each header's bytes, which a memory read of pairs far apart cannot hide by itself.
+constexpr std::int64_t kPrefetchPairs = 4;
+
 std::int32_t field_at(const unsigned char* bytes) { return length_field_value(bytes); }
 
 }  // namespace
@@ -44,6 +49,11 @@ WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<s
   const auto header_length = static_cast<std::int64_t>(kLayerHeaderBytes);
   while (walked.stop + pair_bytes <= end) {
     const std::int64_t at = walked.stop;
+    if (at + (kPrefetchPairs + 1) * pair_bytes <= end) {
+      __builtin_prefetch(view + at + kPrefetchPairs * pair_bytes);
+      __builtin_prefetch(view + at + kPrefetchPairs * pair_bytes + header_record + field);
+      __builtin_prefetch(view + at + (kPrefetchPairs + 1) * pair_bytes - field);
+    }
     // The trailing length fields are checked too, although a read never looks at them: a file
     // cut short reads as zeros in its last page, and no length field of a regular pair is zero.
     if (framed && !(length_field_is(at, header_length) &&

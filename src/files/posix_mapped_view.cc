@@ -53,7 +53,6 @@ class PosixView final : public MappedView {
   }
 
   void release_below(std::int64_t offset) override {
-    const auto page = static_cast<std::int64_t>(sysconf(_SC_PAGESIZE));
     const std::int64_t end = (offset < size_ ? offset : size_) / page * page;
     if (end > released_) {
       madvise(data_ + released_, static_cast<std::size_t>(end - released_), MADV_DONTNEED);
@@ -64,6 +63,7 @@ class PosixView final : public MappedView {
  private:
   unsigned char* const data_;
   const std::int64_t size_;
+  const std::int64_t page = static_cast<std::int64_t>(sysconf(_SC_PAGESIZE));
   std::int64_t released_ = 0;
 };
 
