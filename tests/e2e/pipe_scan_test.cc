@@ -66,6 +66,13 @@ class Feeder {
  public:
   Feeder(const std::string& fifo, const std::string& bytes)
       : fifo_(fifo), thread_([this, bytes] {
+          // The program may stop reading before all is written: the write then fails instead of
+          // ending the test. Only this thread blocks the signal, so the program under test starts
+          // with the disposition a shell gives it.
+          sigset_t broken_pipe;
+          sigemptyset(&broken_pipe);
+          sigaddset(&broken_pipe, SIGPIPE);
+          pthread_sigmask(SIG_BLOCK, &broken_pipe, nullptr);
           int fd = open(fifo_.c_str(), O_WRONLY);
           for (std::size_t done = 0; fd >= 0 && done < bytes.size();) {
             ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -97,7 +104,6 @@ class Feeder {
 
 TEST(PipeScan, RawBytesThroughAFifoEndLikeTheRegularFile) {
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoFifoOnWindows);
-  signal(SIGPIPE, SIG_IGN);  // the program may stop reading before the feeder is done
   std::mt19937 rng(4242);
   const Grid grids[] = {{3, 2, 3}, {2048, 1, 2}, {50, 50, 3}, {3000, 2, 2}};
   for (int round = 0; round < 24; ++round) {
