@@ -5,10 +5,6 @@
 namespace finalcon {
 namespace {
 
-// The view's pages behind the walk are given back in steps of this size, so that the pages the
-// walk has read stay a small part of the process's memory.
-constexpr std::int64_t kReleaseStep = 512 << 10;
-
 // The walk asks the processor for the header of the pair this many pairs ahead, so that its bytes
 // are on their way while the pairs before it are checked: the walk's time is mostly the wait for
 // each header's bytes, which a memory read of pairs far apart cannot hide by itself.
@@ -29,15 +25,38 @@ WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<s
   const std::int64_t end = bytes.view->size();
   const std::int64_t buffer_end = bytes.start + static_cast<std::int64_t>(bytes.buffered.size());
 
+  // The walk reads the view's parts (kViewPartBytes) one after another: before it reads beyond
+  // the part that begins at `kept`, it gives back every part before the one it reads, so that the
+  // pages it has read stay a small part of the process's memory. Every pair is read in the order
+  // of its bytes, so that no part is read again once given back.
+  std::int64_t kept = bytes.start / kViewPartBytes * kViewPartBytes;
+  auto enter = [&](std::int64_t offset) {
+    if (offset - kept < kViewPartBytes) return;
+    kept = offset / kViewPartBytes * kViewPartBytes;
+    bytes.view->release_below(kept);
+  };
+  // The `n` bytes at `offset` of the view, copied into `into` when they lie in two parts.
+  auto view_bytes = [&](std::int64_t offset, std::size_t n,
+                        unsigned char* into) -> const unsigned char* {
+    enter(offset);
+    const std::int64_t next_part = kept + kViewPartBytes;
+    if (offset + static_cast<std::int64_t>(n) <= next_part) return view + offset;
+    const auto in_this_part = static_cast<std::size_t>(next_part - offset);
+    std::memcpy(into, view + offset, in_this_part);
+    enter(next_part);
+    std::memcpy(into + in_this_part, view + next_part, n - in_this_part);
+    return into;
+  };
   // The `n` bytes at `offset`: the buffer's where it holds them, else the view's.
   unsigned char joined[kLayerHeaderBytes];
   auto bytes_at = [&](std::int64_t offset, std::size_t n) -> const unsigned char* {
-    if (offset >= buffer_end) return view + offset;
+    if (offset >= buffer_end) return view_bytes(offset, n, joined);
     const unsigned char* held = bytes.buffered.data() + (offset - bytes.start);
     if (offset + static_cast<std::int64_t>(n) <= buffer_end) return held;
     const auto from_buffer = static_cast<std::size_t>(buffer_end - offset);
     std::memcpy(joined, held, from_buffer);
-    std::memcpy(joined + from_buffer, view + buffer_end, n - from_buffer);
+    const unsigned char* rest = view_bytes(buffer_end, n - from_buffer, joined + from_buffer);
+    if (rest != joined + from_buffer) std::memcpy(joined + from_buffer, rest, n - from_buffer);
     return joined;
   };
   auto length_field_is = [&](std::int64_t offset, std::int64_t value) {
@@ -45,7 +64,6 @@ WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<s
   };
 
   WalkEnd walked{bytes.start, 0};
-  std::int64_t next_release = (bytes.start / kReleaseStep + 1) * kReleaseStep;
   const auto header_length = static_cast<std::int64_t>(kLayerHeaderBytes);
   while (walked.stop + pair_bytes <= end) {
     const std::int64_t at = walked.stop;
@@ -56,14 +74,15 @@ WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<s
     }
     // The trailing length fields are checked too, although a read never looks at them: a file
     // cut short reads as zeros in its last page, and no length field of a regular pair is zero.
-    if (framed && !(length_field_is(at, header_length) &&
-                    length_field_is(at + header_record - field, header_length) &&
-                    length_field_is(at + header_record, shape.layer_bytes) &&
-                    length_field_is(at + pair_bytes - field, shape.layer_bytes))) {
-      break;
-    }
+    const bool leading_field = !framed || length_field_is(at, header_length);
     LayerHeader taken;
     std::memcpy(&taken, bytes_at(at + field, kLayerHeaderBytes), kLayerHeaderBytes);
+    if (!leading_field ||
+        (framed && !(length_field_is(at + header_record - field, header_length) &&
+                     length_field_is(at + header_record, shape.layer_bytes) &&
+                     length_field_is(at + pair_bytes - field, shape.layer_bytes)))) {
+      break;
+    }
     if (taken.column_count != shape.column_count || taken.row_count != shape.row_count ||
         taken.layer_index < 1 || taken.layer_index > shape.layer_count) {
       break;
@@ -73,10 +92,6 @@ WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<s
     last = taken;
     walked.stop += pair_bytes;
     ++walked.pairs;
-    if (walked.stop >= next_release) {
-      bytes.view->release_below(walked.stop);
-      next_release = (walked.stop / kReleaseStep + 1) * kReleaseStep;
-    }
   }
   bytes.view->release_below(walked.stop);
   return walked;

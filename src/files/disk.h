@@ -63,7 +63,12 @@ class PositionedReader {
 // a scan reads the few bytes it needs in place instead of copying the file. Pages that the file
 // loses while the view exists (another program shortens it) read as zeros instead of ending the
 // process, and pages_lost() tells from then on that bytes read from the view may be such zeros.
-// Used by the owning thread only; at most one view exists at a time.
+// Used by the owning thread only; at most one view exists at a time. The view is read and given
+// back in parts of kViewPartBytes from offset 0 on: data() is a multiple of that size, the size of
+// a huge page, so that where the page cache holds the file in huge pages each part is mapped and
+// given back with one entry instead of one per page.
+inline constexpr std::int64_t kViewPartBytes = std::int64_t{2} << 20;
+
 class MappedView {
  public:
   virtual ~MappedView() = default;

@@ -10,6 +10,8 @@
 namespace finalcon {
 namespace {
 
+constexpr auto kViewAlignment = static_cast<std::uintptr_t>(kViewPartBytes);
+
 // The one view that exists, as the SIGBUS handler sees it.
 std::atomic<std::uintptr_t> g_view_begin{0};
 std::atomic<std::uintptr_t> g_view_end{0};
@@ -67,15 +69,36 @@ class PosixView final : public MappedView {
   std::int64_t released_ = 0;
 };
 
+// Maps the file at an address that is a multiple of the view's part size: the kernel can then map
+// each huge page of the page cache that holds the file whole, and give it back as cheaply.
+void* map_aligned(int fd, std::size_t length) {
+  const std::size_t reserved = length + kViewAlignment;
+  void* area =
+      mmap(nullptr, reserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (area == MAP_FAILED) return MAP_FAILED;
+  const auto begin = reinterpret_cast<std::uintptr_t>(area);
+  const std::uintptr_t aligned = (begin + kViewAlignment - 1) / kViewAlignment * kViewAlignment;
+  void* data =
+      mmap(reinterpret_cast<void*>(aligned), length, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0);
+  if (data == MAP_FAILED) {
+    munmap(area, reserved);
+    return MAP_FAILED;
+  }
+  // The reservation's parts before and after the view are given back.
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t view_end = (aligned + length + page - 1) / page * page;
+  if (aligned > begin) munmap(area, aligned - begin);
+  if (begin + reserved > view_end)
+    munmap(reinterpret_cast<void*>(view_end), begin + reserved - view_end);
+  return data;
+}
+
 }  // namespace
 
 std::unique_ptr<MappedView> map_posix_view(int fd, std::int64_t length) {
   if (length <= 0 || g_view_begin.load() != 0) return nullptr;
-  void* data = mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE, fd, 0);
+  void* data = map_aligned(fd, static_cast<std::size_t>(length));
   if (data == MAP_FAILED) return nullptr;
-  // The file's pages come in as small pages, not whole huge pages of the page cache at a time, so
-  // that the pages the view holds at once stay few.
-  madvise(data, static_cast<std::size_t>(length), MADV_NOHUGEPAGE);
   struct sigaction action = {};
   action.sa_sigaction = on_bus_error;
   action.sa_flags = SA_SIGINFO;

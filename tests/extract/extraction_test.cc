@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
 
 #include "console/name_field.h"
 #include "extract/final_grid.h"
@@ -377,6 +378,53 @@ TEST(Extraction, SkipAheadScanGivesExactlyWhatTheSequentialScanGives) {
           << "changing file, round " << round << " style " << style << " mode "
           << static_cast<int>(mode);
     }
+  }
+}
+
+// The walk reads the view in parts of kViewPartBytes and gives each back before it reads the next:
+// wherever a part ends inside a pair (in a length field, the header, the values), and whether that
+// pair is regular or not, the walk gives the sequential scan's outcome.
+TEST(Extraction, WalkAcrossTheViewsPartsGivesWhatTheSequentialScanGives) {
+  for (int style : {1, 2}) {
+    const std::int64_t framing = style == 1 ? 4 : 0;
+    // Where in a pair a part may end: the first byte of each piece of the pair. Pairs and parts
+    // are whole multiples of 4 bytes, so a part ends before a length field, never inside one.
+    const std::vector<std::int64_t> starts =
+        style == 1 ? std::vector<std::int64_t>{0, 4, 48, 52, 56} : std::vector<std::int64_t>{0, 44};
+    std::set<std::size_t> pieces_met;
+    for (std::int32_t columns = 1; columns < 3000 && pieces_met.size() < starts.size(); ++columns) {
+      const std::int64_t pair_bytes = 44 + 4 * framing + 4 * std::int64_t{columns};
+      const std::int64_t into_pair = kViewPartBytes % pair_bytes;
+      const auto piece = static_cast<std::size_t>(
+          std::upper_bound(starts.begin(), starts.end(), into_pair) - starts.begin() - 1);
+      if (!pieces_met.insert(piece).second) continue;
+      const GridSize grid = {columns, 1, 2};
+      std::string input;
+      for (std::int32_t time = 1;
+           static_cast<std::int64_t>(input.size()) < 2 * kViewPartBytes + 3 * pair_bytes; ++time) {
+        for (std::int32_t layer = 1; layer <= 2; ++layer)
+          input += pair(style, header(layer, time, columns, 1), seed_of(layer, time));
+      }
+      const auto straddling = static_cast<std::size_t>(kViewPartBytes / pair_bytes * pair_bytes);
+      std::string wrong = input;
+      if (style == 1) {
+        wrong.replace(straddling + static_cast<std::size_t>(pair_bytes) - 4, 4, int32_bytes(7));
+      } else {
+        wrong.replace(straddling + header_field::kColumnCount, 4, int32_bytes(columns + 1));
+      }
+      // The straddling pair last: its header's fields are the ones the restart file carries.
+      std::string ending = input.substr(0, straddling + static_cast<std::size_t>(pair_bytes));
+      for (const std::string* file : {&input, &wrong, &ending}) {
+        const Extracted sequential = extract(*file, style, grid, ScanMode::kSequential);
+        EXPECT_EQ(extract(*file, style, grid, ScanMode::kSkipAheadMapped), sequential)
+            << "style " << style << " columns " << columns << ", part ends " << into_pair
+            << " bytes into a pair" << (file == &wrong ? ", that pair wrong" : "");
+        if (file != &wrong) {
+          EXPECT_EQ(sequential.end, "written");
+        }
+      }
+    }
+    EXPECT_EQ(pieces_met.size(), starts.size()) << "style " << style;
   }
 }
 
