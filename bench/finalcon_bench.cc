@@ -415,6 +415,8 @@ void ShapePairs(benchmark::State& state, ShapeCase& c, bool pinned) {
   make_file(c.shape, c.style);
   const std::string in = file_name(c.shape, c.style);
   read_once(in);
+  // The convert cases before leave their last file to be written back: the pairs start after it.
+  settle();
   std::optional<PinnedToTwo> pin;
   if (pinned && !pin_to_two(pin, state)) return;
   const std::string a = answers(in, c.style, c.shape);
