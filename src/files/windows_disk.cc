@@ -81,6 +81,9 @@ DiskResult positioned_read(HANDLE handle, void* data, std::size_t size, std::int
   return {0, last_error()};
 }
 
+// A ReadFile with its offset in an OVERLAPPED may run on any number of threads at once. It moves
+// the handle's file pointer as well, which no reader of a regular file relies on: every read of
+// one, the scan's included, names its offset.
 class WindowsReader final : public PositionedReader {
  public:
   explicit WindowsReader(HANDLE handle) : handle_(handle) {}
