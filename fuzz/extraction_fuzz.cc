@@ -158,7 +158,7 @@ void check_write_out(const ExtractionCase& c, const std::string& output) {
 // record of the style (44 bytes raw; a length field of 44 or more, that many bytes and the trailing
 // length field record-framed), and it fails where the file ends before 44 header bytes or a
 // record-framed length field is 0 to 43. A file that ends in the rest of a longer record, after
-// the header's bytes, may go either way.
+// the header's bytes, may go either way, and so may a short file that grows during the run.
 struct FirstHeader {
   bool succeeds = false;
   bool fails = false;
@@ -185,7 +185,8 @@ void check_result(const ExtractionCase& c, const Result& r) {
   // What an output file holds when the run ends before its first write.
   const std::string untouched = c.same_file ? c.file : c.old_output ? kOldOutput : "";
   const FirstHeader first = first_header(c);
-  if (first.fails) {
+  // A file that grows after the first read may complete a header that it began.
+  if (first.fails && c.change != InputChange::kGrows) {
     expect(r.statement == statement::kReadLayerHeader,
            describe(r) + ": no complete first header, yet its read did not fail");
   }
