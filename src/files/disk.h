@@ -102,7 +102,7 @@ class Disk {
 
   // Opens the file for transfer without truncating it; other programs may read and write it
   // meanwhile. A missing file is created, or the open fails, as `if_missing` says. `value` is the
-  // handle. (The default holds for calls through a Disk; overriders take it as given.)
+  // handle. A call that leaves `if_missing` out creates.
   virtual DiskResult open(const std::string& path, Access access,
                           IfMissing if_missing = IfMissing::kCreate) = 0;
 

@@ -26,9 +26,9 @@ namespace finalcon {
 bool path_from_name(std::span<const char> field, std::string& path);
 
 // The look at `path` at the open. A missing file is created empty (IfMissing::kCreate), a failed
-// creation giving the platform failure line of "open" or "close"; or it is not (kFail), and the
-// open of the existing file that the name does not name gives its failure line instead, e.g.
-// "No such file or directory (open, errno=2, unit=10).".
+// creation giving the platform failure line of "open" or "close"; or it is not (kFail), and an
+// open of the name that creates nothing gives the line that says why the name names no file,
+// e.g. "No such file or directory (open, errno=2, unit=10).".
 Outcome look_at_file(Disk& disk, const std::string& path, int unit_number, IfMissing if_missing,
                      PathInfo& info);
 
