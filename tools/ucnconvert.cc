@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/standard_streams.h"
 #include "ucn_records.h"
 
 namespace {
@@ -292,6 +293,7 @@ void convert(const Arguments& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  finalcon::hold_standard_streams();
 #ifdef SIGXFSZ
   // A write past a file-size limit must fail and be reported (and the temporary file removed),
   // not end the tool.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/standard_streams.h"
 #include "ucn_records.h"
 
 namespace {
@@ -139,5 +140,6 @@ void dump(const Arguments& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  finalcon::hold_standard_streams();
   return ucntools::run_tool("ucndump", kUsage, kHelp, argc, argv, parse, dump);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/standard_streams.h"
 #include "ucn_records.h"
 
 namespace {
@@ -136,5 +137,6 @@ void generate(const Arguments& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  finalcon::hold_standard_streams();
   return ucntools::run_tool("ucngen", kUsage, kHelp, argc, argv, parse, generate);
 }

@@ -2,8 +2,10 @@
 // a restart file. The whole run is asked on the console.
 
 #include "app/run.h"
+#include "console/standard_streams.h"
 
 int main() {
+  finalcon::hold_standard_streams();
   return finalcon::run(finalcon::process_streams(), finalcon::process_disk(),
                        &finalcon::process_interrupts());
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/missing_streams.h"
 #include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/records.h"
@@ -152,6 +153,7 @@ TEST(Dialogue, EndOfInputAtEachQuestionEndsTheRunWithItsStatement) {
 }
 
 TEST(Dialogue, NoStandardInputAtAllIsAnEmptyInput) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(testing::kClosedDescriptorsUnderWine);
   TempDir dir;
   ProgramResult r = run_in(dir, "", InputFrom::kClosed);
   EXPECT_EQ(r.exit_status, 12);
@@ -195,6 +197,28 @@ TEST(Dialogue, WriteToClosedPipeOrFullDeviceIsASevereReportForUnit6) {
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.error, c.report);
     EXPECT_EQ(testing::read_file(dir.file("out.ucn")), write_out);
+  }
+}
+
+// Started with any of its standard streams closed, the program gives that stream the null device
+// before it opens a file: no message lands in the input file or the output file
+// (support/missing_streams.h).
+TEST(Dialogue, ClosedStandardStreamsGetTheNullDeviceAndNoMessageReachesAFile) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(testing::kClosedDescriptorsUnderWine);
+  for (const testing::MissingStreamsRun& c : testing::missing_streams_runs()) {
+    TempDir dir;
+    testing::write_file(dir.file("in.ucn"), c.input_file);
+    testing::write_file(dir.file("out.ucn"), testing::kOutputFileBefore);
+    ProgramResult r = run_in(dir, testing::kMissingStreamsAnswers,
+                             c.no_input ? InputFrom::kClosed : InputFrom::kFile,
+                             c.no_output ? OutputTo::kClosed : OutputTo::kFile,
+                             c.no_error ? OutputTo::kClosed : OutputTo::kFile);
+    EXPECT_EQ(testing::read_file(dir.file("in.ucn")), c.input_file) << c.name;
+    EXPECT_EQ(testing::read_file(dir.file("out.ucn")), c.output_file) << c.name;
+    EXPECT_EQ(r.signal, 0) << c.name;
+    EXPECT_EQ(r.exit_status, c.status) << c.name;
+    EXPECT_EQ(r.output, c.no_output ? "" : c.output) << c.name;
+    EXPECT_EQ(r.error, c.no_error ? "" : c.error) << c.name;
   }
 }
 

@@ -63,6 +63,11 @@ inline constexpr const char* kNoFifoOnWindows = "a FIFO is a POSIX file kind tha
 inline constexpr const char* kPosixSignals =
     "interrupts are POSIX signals sent to the program's process; the Windows program gets console "
     "control events instead, which cannot be sent to it under Wine from here";
+inline constexpr const char* kClosedDescriptorsUnderWine =
+    "Wine gives a program started with a descriptor closed a handle of its own for that stream "
+    "(a closed descriptor 0 becomes Wine's connection to its server, 1 and 2 handles whose writes "
+    "fail), not a missing one; app/windows_standard_handles_test.cc starts finalcon.exe without "
+    "standard handles instead";
 inline constexpr const char* kPosixThreadTrace =
     "the helper threads are counted by tracing the program's process with strace, which sees "
     "Wine's own threads as well";

@@ -181,7 +181,6 @@ ProgramResult run_program(const ProgramRun& run) {
         place(slave, 0);
         break;
       case InputFrom::kClosed:
-        close(0);
         break;
     }
     auto place_output = [&](OutputTo to, const std::string& path, int target) {
@@ -198,10 +197,16 @@ ProgramResult run_program(const ProgramRun& run) {
         case OutputTo::kDevice:
           place(open(run.device.c_str(), O_WRONLY), target);
           break;
+        case OutputTo::kClosed:
+          break;
       }
     };
     place_output(run.output_to, out_path, 1);
     place_output(run.error_to, err_path, 2);
+    // The streams to be closed are closed last: an open above may have got one of their numbers.
+    if (run.input_from == InputFrom::kClosed) close(0);
+    if (run.output_to == OutputTo::kClosed) close(1);
+    if (run.error_to == OutputTo::kClosed) close(2);
     for (int fd = 3; fd < 256; ++fd) close(fd);
     if (!run.directory.empty() && chdir(run.directory.c_str()) != 0) _exit(126);
     if (run.in_child) run.in_child();

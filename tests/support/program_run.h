@@ -1,6 +1,7 @@
 // Runs the real program as a child process with its standard streams set up as a test asks:
 // standard input from a file, a pipe, a console (pseudo-terminal) or not open at all; standard
-// output and standard error to files, or to the console.
+// output and standard error to files, to the console, to a pipe without reader, to a device or not
+// open at all.
 //
 // The console is one pseudo-terminal in raw mode, so every byte the program writes to it arrives
 // unchanged and nothing is echoed; `console` in the result holds what the program wrote there.
@@ -20,7 +21,7 @@
 namespace finalcon::testing {
 
 enum class InputFrom { kFile, kPipe, kConsole, kClosed };
-enum class OutputTo { kFile, kConsole, kClosedPipe, kDevice };
+enum class OutputTo { kFile, kConsole, kClosedPipe, kDevice, kClosed };
 
 struct ProgramRun {
   std::string directory;  // working directory of the run
