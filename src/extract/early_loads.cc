@@ -31,7 +31,7 @@ bool EarlyLoads::start(const EarlyLoadPlan& plan, FinalGrid& grid, std::int64_t 
   grid_ = &grid;
   const auto parts = static_cast<std::size_t>(helpers);
   try {
-    loaded_.assign(plan.layer_count + 1, kUntouched);
+    loaded_.assign(plan.layer_count + 1, untouched_);
     threads_.reserve(parts);
     for (std::size_t part = 0; part < parts; ++part) {
       threads_.emplace_back([this, part, parts] {
@@ -64,20 +64,27 @@ void EarlyLoads::load(std::size_t part, std::size_t parts) {
     if (stopping_.load()) return;
     --reads_left;
     const std::int64_t values = plan_.first_values + j * plan_.spacing;
-    if (values < plan_.fields_back) continue;
-    std::int32_t fields[3];  // column count, row count, layer index
-    DiskResult got = plan_.reader->read_at(fields, sizeof fields, values - plan_.fields_back);
-    if (got.error != 0 || got.value != static_cast<std::int64_t>(sizeof fields)) continue;
-    if (fields[0] != plan_.column_count || fields[1] != plan_.row_count || fields[2] < 1 ||
-        static_cast<std::size_t>(fields[2]) > plan_.layer_count) {
+    const std::int64_t before = regular_values_offset(plan_.style);
+    if (values < before) continue;
+    unsigned char bytes[kMostRegularValuesOffset];
+    DiskResult got =
+        plan_.reader->read_at(bytes, static_cast<std::size_t>(before), values - before);
+    FinalPair pair;
+    if (got.error != 0 || got.value != before ||
+        !regular_pair_from(bytes, plan_.style, values, pair)) {
       continue;
     }
-    const auto layer = static_cast<std::size_t>(fields[2]);
-    if (layer % parts != part) continue;         // another helper's layer
-    if (loaded_[layer] != kUntouched) continue;  // a later pair holds this layer
+    const LayerHeader& h = pair.header;
+    if (h.column_count != plan_.column_count || h.row_count != plan_.row_count ||
+        h.layer_index < 1 || static_cast<std::size_t>(h.layer_index) > plan_.layer_count) {
+      continue;
+    }
+    const auto layer = static_cast<std::size_t>(h.layer_index);
+    if (layer % parts != part) continue;                   // another helper's layer
+    if (loaded_[layer].values_at != kUntouched) continue;  // a later pair holds this layer
     ++found;
-    loaded_[layer] = kSpoiled;
-    if (load_slot(layer, values)) loaded_[layer] = values;
+    loaded_[layer].values_at = kSpoiled;
+    if (load_slot(layer, values)) loaded_[layer] = pair;
   }
 }
 

@@ -1,13 +1,14 @@
 // Final arrays loaded early, on helper threads, while a skip-ahead scan goes on.
 //
 // Once the scan has passed a few evenly spaced values records, their spacing predicts where the
-// file's last pairs lie. Each helper reads the layer fields of those pairs' headers from the end of
-// the file backwards and loads the values of the last predicted pair of each of its layers (the
-// layers are shared out among the helpers by number) straight into the layer's slot. Nothing it
-// reads is trusted: after the scan a slot counts as loaded only when the scan found that layer's
-// last values record at exactly the offset loaded, and the caller reads every other found layer
-// again and clears every other slot a helper wrote. The helpers report no failure; the scan and
-// the reads after it meet and report every one.
+// file's last pairs lie. Each helper reads those pairs' headers (with their length fields) from the
+// end of the file backwards and loads the values of the last predicted regular pair of each of its
+// layers (the layers are shared out among the helpers by number) straight into the layer's slot,
+// keeping what it read before the load. Nothing it reads is trusted: after the scan a slot counts
+// as loaded only when the scan found that layer's last pair exactly as the helper read it before
+// its load (the same place, header and length fields), and the caller reads every other found
+// layer again and clears every other slot a helper wrote. The helpers report no failure; the scan
+// and the reads after it meet and report every one.
 #pragma once
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "extract/final_grid.h"
+#include "extract/final_pair.h"
 #include "files/disk.h"
 
 namespace finalcon {
@@ -25,7 +27,7 @@ struct EarlyLoadPlan {
   std::int64_t file_length = 0;
   std::int64_t first_values = 0;  // file offset of the first values record's bytes
   std::int64_t spacing = 0;       // from one values record's bytes to the next one's
-  std::int64_t fields_back = 0;   // from a values record's bytes back to its header's column count
+  Style style = Style::kRecordFramed;
   std::size_t layer_bytes = 0;
   std::int32_t column_count = 0;
   std::int32_t row_count = 0;
@@ -50,9 +52,10 @@ class EarlyLoads {
   // are joined by the destructor.
   void finish();
 
-  // The file offset of the values loaded into layer k's slot, kUntouched or kSpoiled.
-  std::int64_t loaded(std::size_t layer) const {
-    return layer < loaded_.size() ? loaded_[layer] : kUntouched;
+  // The pair whose values were loaded into layer k's slot, as read before the load; its
+  // `values_at` is kUntouched or kSpoiled when there was no whole load.
+  const FinalPair& loaded(std::size_t layer) const {
+    return layer < loaded_.size() ? loaded_[layer] : untouched_;
   }
 
  private:
@@ -62,7 +65,8 @@ class EarlyLoads {
   EarlyLoadPlan plan_;
   FinalGrid* grid_ = nullptr;
   std::int64_t last_pair_ = 0;
-  std::vector<std::int64_t> loaded_;  // by layer, 1-based
+  const FinalPair untouched_ = {kUntouched, 0, 0, {}};
+  std::vector<FinalPair> loaded_;  // by layer, 1-based
   std::atomic<bool> stopping_{false};
   std::atomic<int> done_{0};  // helpers that have done their loads
   std::vector<std::thread> threads_;

@@ -59,13 +59,30 @@ bool Extraction::scan() {
   const bool skip_ahead =
       s.grid_values > 0 && use_skip_ahead(s.mode, s.input, layer_bytes) &&
       s.skip_ahead_scan.begin(s.input, s.mode, s.grid, layer_bytes, s.final_grid);
+  if (!scan_pairs(skip_ahead)) return false;
+  if (!skip_ahead) return true;
+  bool file_changed = false;
+  require(s.skip_ahead_scan.load_final_arrays(file_changed), statement::kReadLayerValues);
+  if (!file_changed) return true;
+  // Another program changed the file between the scan and the final load: the arrays may be a
+  // mixture of two versions of it. It is read again from its start, every values record through
+  // the buffer into its slot, as the sequential scan reads it; nothing of the first scan is kept.
+  s.input.rewind();
+  s.last = LayerHeader{};
+  s.final_grid.clear();
+  return scan_pairs(false);
+}
 
+// The scan proper, from the file's start (or the unit's read position) to the end of the pairs.
+bool Extraction::scan_pairs(bool skip_ahead) {
+  State& s = *state_;
   for (bool first = true;; first = false) {
     // After a pair, the end of the file and a header record cut short (a file cut off while it
     // was written) end the scan. Any other failure to read a header is reported, so that an input
     // that cannot be read never gives a restart file; so is every failure of the first header
     // read, since an empty input, or one cut inside its first header, has nothing to restart from.
-    const Outcome header = read_layer_header(s.input, s.last);
+    RecordPlace header_place;
+    const Outcome header = read_layer_header(s.input, s.last, &header_place);
     if (!first &&
         (header.status == read_status::kEndOfFile || header.status == read_status::kEndOfRecord)) {
       break;
@@ -76,7 +93,8 @@ bool Extraction::scan() {
     if (s.grid_values == 0) {
       require(read_layer_values(s.input, nullptr, 0), statement::kReadLayerValues);
     } else if (skip_ahead) {
-      require(s.skip_ahead_scan.pass_values(layer), statement::kReadLayerValues);
+      require(s.skip_ahead_scan.pass_values(layer, s.last, header_place),
+              statement::kReadLayerValues);
       int statement = 0;
       Outcome walked = s.skip_ahead_scan.walk_pairs_ahead(s.last, statement);
       require(walked, statement);
@@ -85,7 +103,6 @@ bool Extraction::scan() {
               statement::kReadLayerValues);
     }
   }
-  if (skip_ahead) require(s.skip_ahead_scan.load_final_arrays(), statement::kReadLayerValues);
   return true;
 }
 

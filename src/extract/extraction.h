@@ -15,8 +15,10 @@
 // lies; once the scan has ended, only the last values record of each layer is read, straight into
 // its slot. Where the input hands out a reader for other threads and processors are spare, helper
 // threads read the headers' bytes ahead of the scan and load the predicted final arrays while it
-// runs; the scan checks every prediction. Output and outcomes are those of the plain sequential
-// scan.
+// runs; the scan checks every prediction. The final load then confirms that the file still holds
+// each final pair as the scan saw it; where another program changed the file in between, the file
+// is scanned again from its start the plain way. Output and outcomes are those of the plain
+// sequential scan.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +53,8 @@ class Extraction {
 
  private:
   struct State;
+  bool scan_pairs(bool skip_ahead);
+
   std::unique_ptr<State> state_;
 };
 

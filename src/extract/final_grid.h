@@ -30,6 +30,9 @@ class FinalGrid {
   // Reserves the grid, cleared; false when the storage cannot be obtained.
   bool reserve(std::size_t layer_values, std::size_t layer_count);
 
+  // Every value back to zero, as reserved.
+  void clear();
+
   // The slot of layer `layer`, counted from 1.
   ConcentrationValue* slot(std::size_t layer) {
     FINALCON_INVARIANT(layer >= 1 && layer <= layer_count_);

@@ -14,7 +14,7 @@ std::int32_t field_at(const unsigned char* bytes) { return length_field_value(by
 
 }  // namespace
 
-WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<std::int64_t>& marks,
+WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<FinalPair>& pairs,
                    LayerHeader& last) {
   const bool framed = shape.style == Style::kRecordFramed;
   const std::int64_t field = framed ? static_cast<std::int64_t>(kLengthFieldBytes) : 0;
@@ -88,7 +88,11 @@ WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<s
       break;
     }
     if (bytes.view->pages_lost()) break;
-    marks[static_cast<std::size_t>(taken.layer_index)] = at + values_at + 1;
+    FinalPair& found = pairs[static_cast<std::size_t>(taken.layer_index)];
+    found.values_at = at + values_at;
+    found.header_at = at + field;
+    found.values_length = framed ? static_cast<std::int32_t>(shape.layer_bytes) : 0;
+    found.header = taken;
     last = taken;
     walked.stop += pair_bytes;
     ++walked.pairs;

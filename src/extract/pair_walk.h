@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "extract/final_pair.h"
 #include "files/disk.h"
 #include "files/record_layout.h"
 
@@ -40,10 +41,10 @@ struct WalkEnd {
   std::int64_t pairs = 0;
 };
 
-// Walks from `bytes.start`, a pair boundary. For each pair taken, `marks[layer]` becomes one more
-// than the offset of its values and `last` its header. Stops as well when the view reports lost
-// pages; nothing read after the loss is taken. The view's pages behind the walk are released.
-WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<std::int64_t>& marks,
+// Walks from `bytes.start`, a pair boundary. Each pair taken becomes `pairs[layer]`, its header
+// `last`. Stops as well when the view reports lost pages; nothing read after the loss is taken.
+// The view's pages behind the walk are released.
+WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<FinalPair>& pairs,
                    LayerHeader& last);
 
 }  // namespace finalcon

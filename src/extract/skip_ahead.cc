@@ -47,7 +47,7 @@ SkipAheadScan::~SkipAheadScan() { detach_read_ahead(); }
 bool SkipAheadScan::begin(Unit& input, ScanMode mode, const GridSize& size, std::size_t layer_bytes,
                           FinalGrid& grid) {
   try {
-    marks_.assign(static_cast<std::size_t>(size.layer_count) + 1, 0);
+    pairs_.assign(static_cast<std::size_t>(size.layer_count) + 1, FinalPair{});
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -60,7 +60,8 @@ bool SkipAheadScan::begin(Unit& input, ScanMode mode, const GridSize& size, std:
   return true;
 }
 
-Outcome SkipAheadScan::pass_values(std::size_t layer) {
+Outcome SkipAheadScan::pass_values(std::size_t layer, const LayerHeader& header,
+                                   const RecordPlace& header_place) {
   // The input is open once a header has been read: helpers may read it from now on, if it hands
   // out a reader for them, and the read-ahead learns from the next fills.
   if (values_passed_ == 0 &&
@@ -72,11 +73,11 @@ Outcome SkipAheadScan::pass_values(std::size_t layer) {
     read_ahead_.emplace(*reader_, input_->length_at_open(), helpers_.read_ahead);
     input_->attach_fill_source(&*read_ahead_);
   }
-  std::int64_t offset = 0;
-  Outcome passed = input_->pass(layer_bytes_, offset);
+  RecordPlace values;
+  Outcome passed = input_->pass(layer_bytes_, values);
   if (!passed.ok()) return passed;
-  marks_[layer] = offset + 1;
-  if (values_passed_ < 3) values_at_[values_passed_] = offset;
+  pairs_[layer] = {values.items_offset, header_place.items_offset, values.length_field, header};
+  if (values_passed_ < 3) values_at_[values_passed_] = values.items_offset;
   if (++values_passed_ == 3) start_early_loads();
   return passed;
 }
@@ -92,7 +93,7 @@ void SkipAheadScan::start_early_loads() {
   plan.file_length = input_->length_at_open();
   plan.first_values = values_at_[0];
   plan.spacing = spacing;
-  plan.fields_back = column_count_before_values(input_->style());
+  plan.style = input_->style();
   plan.layer_bytes = layer_bytes_;
   plan.column_count = size_.column_count;
   plan.row_count = size_.row_count;
@@ -111,7 +112,7 @@ Outcome SkipAheadScan::walk_pairs_ahead(LayerHeader& last, int& statement) {
   const PairShape shape = {input_->style(), size_.column_count, size_.row_count, size_.layer_count,
                            static_cast<std::int64_t>(layer_bytes_)};
   const WalkBytes bytes = {input_->read_offset(), input_->buffered_bytes(), view_.get()};
-  const WalkEnd walked = walk_pairs(bytes, shape, marks_, last);
+  const WalkEnd walked = walk_pairs(bytes, shape, pairs_, last);
   if (walked.pairs == 0) return {};
   std::int64_t window = -1;
   Outcome resumed = input_->resume_at(walked.stop, window);
@@ -131,21 +132,81 @@ void SkipAheadScan::detach_read_ahead() {
   read_ahead_->stop_reading();
 }
 
-Outcome SkipAheadScan::load_final_arrays() {
+Outcome SkipAheadScan::load_final_arrays(bool& file_changed) {
   view_.reset();  // the scan is over: the view's pages and its fault handler go
   detach_read_ahead();
   early_loads_.finish();
-  for (std::size_t k = 1; k < marks_.size(); ++k) {
+  file_changed = false;
+  // A length that cannot be asked is taken as a change: the scan read again needs none.
+  std::int64_t length_at_end = 0, length_after = 0;
+  if (!input_->length_now(length_at_end).ok()) {
+    file_changed = true;
+    return {};
+  }
+  if (Outcome loaded = load_slots(file_changed); !loaded.ok() || file_changed) return loaded;
+  // Every final array is in its slot, read after the scan saw its pair (or, by a helper, after
+  // reading the pair as the scan saw it). A pair that the file still holds now, under the length
+  // it had when the scan ended, held those values when they were read.
+  for (std::size_t k = 1; k < pairs_.size() && !file_changed; ++k) {
+    if (!pairs_[k].found()) continue;
+    bool same = false;
+    Outcome looked = still_holds(pairs_[k], same);
+    if (!looked.ok() && looked.status != read_status::kEndOfFile) return looked;
+    file_changed = !looked.ok() || !same;
+  }
+  if (!file_changed) {
+    file_changed = !input_->length_now(length_after).ok() || length_after != length_at_end;
+  }
+  return {};
+}
+
+// Reads every found layer's last values into its slot that the helpers did not load as the scan
+// saw the pair, and clears the slots they wrote for layers the file does not hold.
+Outcome SkipAheadScan::load_slots(bool& file_changed) {
+  for (std::size_t k = 1; k < pairs_.size(); ++k) {
     ConcentrationValue* slot = grid_->slot(k);
-    const std::int64_t loaded = early_loads_.loaded(k);
-    if (marks_[k] != 0) {
-      if (loaded == marks_[k] - 1) continue;  // the helper's load was the right one
-      Outcome read = input_->read_at(slot, layer_bytes_, marks_[k] - 1);
+    const FinalPair& early = early_loads_.loaded(k);
+    if (pairs_[k].found()) {
+      if (early == pairs_[k]) continue;  // the helper's load was of that pair, as the scan saw it
+      Outcome read = input_->read_at(slot, layer_bytes_, pairs_[k].values_at);
+      if (read.status == read_status::kEndOfFile) {
+        file_changed = true;  // the file is shorter than the scan saw it
+        return {};
+      }
       if (!read.ok()) return read;
-    } else if (loaded != EarlyLoads::kUntouched) {
+    } else if (early.values_at != EarlyLoads::kUntouched) {
       std::memset(slot, 0, layer_bytes_);  // a layer the file does not hold is written as zeros
     }
   }
+  return {};
+}
+
+// Whether the file holds, where `seen` lies, the header and the length fields that the scan read.
+Outcome SkipAheadScan::still_holds(const FinalPair& seen, bool& same) {
+  const Style style = input_->style();
+  const std::int64_t before = regular_values_offset(style);
+  const std::int64_t lead = style == Style::kRecordFramed ? kLengthFieldBytes : 0;
+  FinalPair now;
+  if (seen.values_at - seen.header_at == before - lead) {
+    // A regular pair, the usual one: a single read of the bytes before the values.
+    unsigned char bytes[kMostRegularValuesOffset];
+    Outcome read =
+        input_->read_at(bytes, static_cast<std::size_t>(before), seen.values_at - before);
+    if (!read.ok()) return read;
+    same = regular_pair_from(bytes, style, seen.values_at, now) && now == seen;
+    return {};
+  }
+  // A record-framed header record longer than a header: its leading length field and header,
+  // then the values record's leading length field.
+  unsigned char header_record[kLengthFieldBytes + kLayerHeaderBytes];
+  unsigned char values_field[kLengthFieldBytes];
+  Outcome read = input_->read_at(header_record, sizeof header_record, seen.header_at - lead);
+  if (read.ok()) read = input_->read_at(values_field, sizeof values_field, seen.values_at - lead);
+  if (!read.ok()) return read;
+  const std::int64_t payload = seen.values_at - seen.header_at - framing_bytes(style);
+  std::memcpy(&now.header, header_record + lead, kLayerHeaderBytes);
+  same = length_field_value(header_record) == payload && now.header == seen.header &&
+         length_field_value(values_field) == seen.values_length;
   return {};
 }
 

@@ -4,13 +4,21 @@
 //
 // The scan reads every header as the plain scan does; pass_values() checks each values record
 // exactly as a read would (the same outcome at the same point) and remembers where its bytes lie
-// instead of copying them. load_final_arrays() then reads each found layer's last values record
-// straight into the layer's slot. Where the input hands out a reader for other threads, helper
-// threads read the headers' bytes ahead of the scan (ReadAhead) and load the predicted final arrays
-// while it runs (EarlyLoads); load_final_arrays() checks every prediction and reads or clears what
-// they got wrong, so the outcome never depends on them. The helpers are joined when the object is
-// destroyed (after the write-out, so that the scan never waits for one to notice the end); the
-// grid and the input file must outlive it.
+// and the header before them (FinalPair) instead of copying them. load_final_arrays() then reads
+// each found layer's last values record straight into the layer's slot. Where the input hands out
+// a reader for other threads, helper threads read the headers' bytes ahead of the scan (ReadAhead)
+// and load the predicted final arrays while it runs (EarlyLoads); load_final_arrays() checks every
+// prediction and reads or clears what they got wrong, so the outcome never depends on them.
+//
+// The values are read later than the sequential scan reads them, so the final load confirms that
+// the file still holds what the scan saw: once every final array is in its slot, each final
+// pair's header and length fields are read again and compared, and the file's length must be
+// the one it had when the scan ended. Where the file does not (another program changed it during
+// the run), the arrays may mix two versions of the file, and load_final_arrays() says so: the
+// caller then scans the file again from its start, as the sequential scan of it would.
+//
+// The helpers are joined when the object is destroyed (after the write-out, so that the scan
+// never waits for one to notice the end); the grid and the input file must outlive it.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +29,7 @@
 #include "extract/early_loads.h"
 #include "extract/extraction.h"
 #include "extract/final_grid.h"
+#include "extract/final_pair.h"
 #include "extract/pair_walk.h"
 #include "extract/scan_mode.h"
 #include "files/read_ahead.h"
@@ -40,8 +49,9 @@ class SkipAheadScan {
   bool begin(Unit& input, ScanMode mode, const GridSize& size, std::size_t layer_bytes,
              FinalGrid& grid);
 
-  // Passes over the values record of `layer` that follows the header just read.
-  Outcome pass_values(std::size_t layer);
+  // Passes over the values record of `layer` that follows `header`, just read at `header_place`.
+  Outcome pass_values(std::size_t layer, const LayerHeader& header,
+                      const RecordPlace& header_place);
 
   // On small layers, walks the regular pairs that follow in a view of the file (pair_walk.h),
   // `last` receiving the last header taken, and leaves the input's read position after them as
@@ -50,7 +60,9 @@ class SkipAheadScan {
 
   // Ends the scan: every found layer's last values in its slot, every other slot cleared. Every
   // final array is read before this returns, so the output may be the input file.
-  Outcome load_final_arrays();
+  // `file_changed` tells that the file no longer holds what the scan saw (the slots are then of
+  // no use); a failure to read that is not the file's end is returned.
+  Outcome load_final_arrays(bool& file_changed);
 
  private:
   struct HelperPlan {
@@ -63,6 +75,8 @@ class SkipAheadScan {
   static bool walks(ScanMode mode, std::size_t layer_bytes);
   void start_early_loads();
   void detach_read_ahead();
+  Outcome load_slots(bool& file_changed);
+  Outcome still_holds(const FinalPair& seen, bool& same);
 
   Unit* input_ = nullptr;
   FinalGrid* grid_ = nullptr;
@@ -72,9 +86,8 @@ class SkipAheadScan {
   bool walking_ = false;
   std::unique_ptr<MappedView> view_;          // of the input, while the walk goes on
   std::unique_ptr<PositionedReader> reader_;  // the helpers' reader of the input file
-  // One more than the file offset of each found layer's last values record; zero for a layer
-  // not found yet.
-  std::vector<std::int64_t> marks_;
+  // Each found layer's last pair, by layer (1-based).
+  std::vector<FinalPair> pairs_;
   std::int64_t values_passed_ = 0;
   std::int64_t values_at_[3] = {};  // offsets of the first three values records
   EarlyLoads early_loads_;

@@ -38,6 +38,19 @@ Outcome BufferedFile::refresh_length() {
   return {};
 }
 
+Outcome BufferedFile::length_now(std::int64_t& length) {
+  Outcome asked = refresh_length();
+  length = file_length_;
+  return asked;
+}
+
+void BufferedFile::rewind() {
+  FINALCON_INVARIANT(positioned_);
+  fill_ = position_ = 0;
+  after_seek_ = false;
+  file_position_ = 0;
+}
+
 // One platform read at the file position, which it advances: at an explicit offset for a regular
 // file, in turn for a pipe or device.
 DiskResult BufferedFile::read_at_position(void* data, std::size_t size) {
@@ -82,19 +95,9 @@ Outcome BufferedFile::take(unsigned char* data, std::size_t size, std::size_t& m
     std::size_t left = size - moved;
     if (available() == 0 && left >= kTransferBufferBytes) {
       if (data == nullptr) {
-        // Passing over the bytes: they must be in the file, as a read would find them. The length
-        // taken earlier may be out of date (a file still being written grows), so it is asked
-        // again before the bytes count as missing.
-        if (present_beyond_position() < static_cast<std::int64_t>(left)) {
-          if (Outcome asked = refresh_length(); !asked.ok()) return asked;
-          const std::int64_t present = present_beyond_position();
-          if (present < static_cast<std::int64_t>(left)) {
-            moved += static_cast<std::size_t>(present);
-            return end_of_file();
-          }
-        }
-        moved = size;
-        return move_position(file_position_ + static_cast<std::int64_t>(left));
+        Outcome passed = pass_beyond_buffer(left);
+        if (passed.ok()) moved = size;
+        return passed;
       }
       DiskResult got = read_at_position(data + moved, left);
       if (got.error != 0) return platform_failure("ReadFile", got.error);
@@ -112,6 +115,25 @@ Outcome BufferedFile::take(unsigned char* data, std::size_t size, std::size_t& m
     moved += n;
   }
   return {};
+}
+
+// Passes over `distance` bytes from the file position, which a read would take: they must be in
+// the file, as a read would find them. A length taken earlier may be out of date (a file still
+// being written grows), so it is asked again before the bytes count as missing; and a length says
+// nothing of a file whose reported size is 0 but which reads (files of /proc, of some network and
+// FUSE file systems), so the last of the bytes is then read, and that read decides.
+Outcome BufferedFile::pass_beyond_buffer(std::size_t distance) {
+  const auto bytes = static_cast<std::int64_t>(distance);
+  if (present_beyond_position() < bytes) {
+    if (Outcome asked = refresh_length(); !asked.ok()) return asked;
+    if (present_beyond_position() < bytes) {
+      unsigned char last;
+      DiskResult got = disk_.read_at(handle_, &last, 1, file_position_ + bytes - 1);
+      if (got.error != 0) return platform_failure("ReadFile", got.error);
+      if (got.value == 0) return end_of_file();
+    }
+  }
+  return move_position(file_position_ + bytes);
 }
 
 Outcome BufferedFile::require_a_byte() {

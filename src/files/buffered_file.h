@@ -55,6 +55,10 @@ class BufferedFile {
   Handle handle() const { return handle_; }
   // A regular file's length when it was attached, or when it was last asked for again.
   std::int64_t known_length() const { return file_length_; }
+  // A regular file's length as the platform reports it now.
+  Outcome length_now(std::int64_t& length);
+  // Back at the start of a regular file with an empty buffer, as after attach().
+  void rewind();
   void set_fill_source(FillSource* source) { fill_source_ = source; }
 
   // ---- Reading ----
@@ -107,6 +111,7 @@ class BufferedFile {
   DiskResult read_at_position(void* data, std::size_t size);
   std::int64_t present_beyond_position() const;
   Outcome refresh_length();
+  Outcome pass_beyond_buffer(std::size_t distance);
   Outcome move_position(std::int64_t target);
   Outcome fill();
   Outcome flush_with(ConstBytes extra);

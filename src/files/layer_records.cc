@@ -17,11 +17,11 @@ ConstBytes item(const T& field) {
 
 // The header's fields are items of their own, so that a read that fails part way changes only
 // the fields it completed.
-Outcome read_layer_header(Unit& unit, LayerHeader& h) {
+Outcome read_layer_header(Unit& unit, LayerHeader& h, RecordPlace* place) {
   const Bytes items[] = {item(h.header_int1), item(h.header_int2),  item(h.header_int3),
                          item(h.header_real), item(h.header_label), item(h.column_count),
                          item(h.row_count),   item(h.layer_index)};
-  return unit.read(items);
+  return unit.read(items, place);
 }
 
 Outcome read_layer_values(Unit& unit, ConcentrationValue* values, std::size_t count) {

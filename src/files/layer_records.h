@@ -10,8 +10,8 @@
 namespace finalcon {
 
 // Reads a layer header, returning the read status. Fields that a failed read completed hold their
-// new values.
-Outcome read_layer_header(Unit& unit, LayerHeader& header);
+// new values. `place`, when given, receives where the header lies.
+Outcome read_layer_header(Unit& unit, LayerHeader& header, RecordPlace* place = nullptr);
 
 // Reads a layer values record of `count` values into `values`.
 Outcome read_layer_values(Unit& unit, ConcentrationValue* values, std::size_t count);

@@ -51,6 +51,8 @@ struct LayerHeader {
   std::int32_t column_count = 0;
   std::int32_t row_count = 0;
   std::int32_t layer_index = 0;
+
+  bool operator==(const LayerHeader&) const = default;
 };
 static_assert(offsetof(LayerHeader, header_real) == header_field::kReal);
 static_assert(offsetof(LayerHeader, header_label) == header_field::kLabel);
@@ -78,12 +80,12 @@ inline constexpr std::int64_t framing_bytes(Style style) {
   return style == Style::kRecordFramed ? 2 * static_cast<std::int64_t>(kLengthFieldBytes) : 0;
 }
 
-// From the first byte of a values payload back to the column_count field of the header before
-// it: the header's trailing length field and the values record's leading one, if framed, and the
-// header's last three fields (column_count, row_count, layer_index, which lie in that order).
-inline constexpr std::int64_t column_count_before_values(Style style) {
-  return framing_bytes(style) +
-         static_cast<std::int64_t>(kLayerHeaderBytes - header_field::kColumnCount);
+// From the first byte of a regular pair (a header record of exactly kLayerHeaderBytes) to the
+// first byte of its values payload: the header record with its length fields and the values
+// record's leading length field, if framed; the header alone, if raw.
+inline constexpr std::int64_t regular_values_offset(Style style) {
+  return static_cast<std::int64_t>(kLayerHeaderBytes) + framing_bytes(style) +
+         (style == Style::kRecordFramed ? static_cast<std::int64_t>(kLengthFieldBytes) : 0);
 }
 
 }  // namespace finalcon

@@ -29,10 +29,10 @@ Outcome take_item(BufferedFile& file, const Bytes& item, std::size_t size) {
 }  // namespace
 
 Outcome read_record_from(BufferedFile& file, Style style, std::span<const Bytes> items,
-                         std::int64_t* items_offset) {
+                         RecordPlace* place) {
   if (style == Style::kRaw) {
     if (Outcome byte = file.require_a_byte(); !byte.ok()) return byte;
-    if (items_offset != nullptr) *items_offset = file.read_offset();
+    if (place != nullptr) *place = {file.read_offset(), 0};
     for (const Bytes& item : items) {
       if (Outcome got = take_item(file, item, item.size); !got.ok()) return got;
     }
@@ -45,7 +45,7 @@ Outcome read_record_from(BufferedFile& file, Style style, std::span<const Bytes>
   const std::int32_t declared = length_field_value(length_field);
   std::size_t payload = declared < 0 ? 0 : static_cast<std::size_t>(declared);
   if (Outcome byte = file.require_a_byte(); !byte.ok()) return byte;
-  if (items_offset != nullptr) *items_offset = file.read_offset();
+  if (place != nullptr) *place = {file.read_offset(), declared};
 
   for (const Bytes& item : items) {
     std::size_t size = item.size < payload ? item.size : payload;

@@ -32,10 +32,16 @@ struct Bytes {
   std::size_t size;
 };
 
-// Reads one record into `items`. `items_offset`, when given, receives the file offset of the
-// first item byte.
+// Where a record read lies: the file offset of its first item byte and, record-framed, the
+// record's leading length field (0 in the raw style).
+struct RecordPlace {
+  std::int64_t items_offset = 0;
+  std::int32_t length_field = 0;
+};
+
+// Reads one record into `items`. `place`, when given, receives where the record lies.
 Outcome read_record_from(BufferedFile& file, Style style, std::span<const Bytes> items,
-                         std::int64_t* items_offset);
+                         RecordPlace* place);
 
 // Writes one record from `items`.
 Outcome write_record_to(BufferedFile& file, Style style, std::span<const ConstBytes> items);

@@ -36,17 +36,15 @@ Outcome Unit::begin_transfer(bool writing) {
   return check_permission(info_, writing, number_);
 }
 
-Outcome Unit::read_items(std::span<const Bytes> items, std::int64_t* items_offset) {
+Outcome Unit::read(std::span<const Bytes> items, RecordPlace* place) {
   if (Outcome opened = begin_transfer(false); !opened.ok()) return opened;
   last_operation_ = LastOperation::kRead;
-  return read_record_from(file_, style_, items, items_offset);
+  return read_record_from(file_, style_, items, place);
 }
 
-Outcome Unit::read(std::span<const Bytes> items) { return read_items(items, nullptr); }
-
-Outcome Unit::pass(std::size_t item_bytes, std::int64_t& items_offset) {
+Outcome Unit::pass(std::size_t item_bytes, RecordPlace& place) {
   const Bytes passed = {nullptr, item_bytes};
-  return read_items(std::span<const Bytes>(&passed, 1), &items_offset);
+  return read(std::span<const Bytes>(&passed, 1), &place);
 }
 
 Outcome Unit::read_at(void* data, std::size_t size, std::int64_t offset) {

@@ -35,17 +35,26 @@ class Unit {
 
   // Reads one record into `items`, filled in order (records.h). Outcomes: 0; -1 when the file
   // ends where the read needs a byte; 134 when a record-framed payload is shorter than the items;
-  // 1, 22, 62, 72 when the file cannot be opened for transfer or read.
-  Outcome read(std::span<const Bytes> items);
+  // 1, 22, 62, 72 when the file cannot be opened for transfer or read. `place`, when given,
+  // receives where the record lies once its items begin.
+  Outcome read(std::span<const Bytes> items, RecordPlace* place = nullptr);
 
   // Checks a record exactly as read() would for items of `item_bytes` bytes in all, with the
-  // same outcome, and moves past it without copying the items. On success `items_offset` is the
-  // file offset of the items' bytes, for read_at(). Only for a regular file.
-  Outcome pass(std::size_t item_bytes, std::int64_t& items_offset);
+  // same outcome, and moves past it without copying the items. On success `place` tells where
+  // the items' bytes lie, for read_at(). Only for a regular file.
+  Outcome pass(std::size_t item_bytes, RecordPlace& place);
 
-  // Reads `size` bytes at `offset` straight into `data`: the items of a record that pass()
-  // found, read once the scan has ended.
+  // Reads `size` bytes at `offset` straight into `data`, as the file holds them now: the items of
+  // a record that pass() found, read once the scan has ended. End of file when the file ends
+  // first.
   Outcome read_at(void* data, std::size_t size, std::int64_t offset);
+
+  // The length of the open regular file as the platform reports it now.
+  Outcome length_now(std::int64_t& length) { return file_.length_now(length); }
+
+  // Goes back to the start of the open regular file with an empty buffer, for a scan read again
+  // from the start.
+  void rewind() { file_.rewind(); }
 
   // Writes one record from `items`, in order, with the style's framing.
   Outcome write(std::span<const ConstBytes> items);
@@ -82,7 +91,6 @@ class Unit {
   enum class LastOperation { kNone, kRead, kWrite };
 
   Outcome begin_transfer(bool writing);
-  Outcome read_items(std::span<const Bytes> items, std::int64_t* items_offset);
 
   Disk& disk_;
   const int number_;

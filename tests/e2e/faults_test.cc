@@ -1,15 +1,24 @@
 // Faults met by the real program: files in missing or closed directories, files that change
-// between their open and their first transfer, permissions as an unprivileged user, and a grid
-// that the address space cannot hold. Each shows the message line, the exit status and what the
+// between their open and their first transfer or between the scan and the final load, a file
+// whose reported size is 0, permissions as an unprivileged user, and a grid that the address
+// space cannot hold. Each shows the message line, the exit status and what the
 // output file holds afterwards.
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <functional>
 #include <optional>
 
 #include "support/platform_texts.h"
@@ -151,6 +160,161 @@ TEST(Faults, FileChangedBetweenItsOpenAndItsFirstTransfer) {
           << c.name;
     }
   }
+}
+
+// `count` pairs of a `columns` x `rows` x 3 grid saved at times from `first_time` on, the layers
+// in turn; the values' bit patterns hold no zero byte but the highest.
+std::string saved_run(int style, std::int32_t columns, std::int32_t rows, int count,
+                      std::int32_t first_time) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) {
+    const std::int32_t layer = 1 + i % 3, time = first_time + i / 3;
+    bytes += pair(style, saved_header(layer, time, columns, rows),
+                  0x00404040u + static_cast<std::uint32_t>(layer * 0x10000 + time * 0x1000));
+  }
+  return bytes;
+}
+
+// The restart file of a saved_run() that ends with a whole saved time.
+std::string restart_of(int style, std::int32_t columns, std::int32_t rows, int count,
+                       std::int32_t first_time) {
+  return saved_run(style, columns, rows, 3, first_time + count / 3 - 1);
+}
+
+// A file whose reported size is 0 but which reads: a file of /proc, here the program's own
+// environment made a concentration file. Its layers are read to where the reads end, as from the
+// same bytes in a regular file, also where a values record is passed by its size (layers of a
+// transfer buffer or more).
+TEST(Faults, FileOfReportedSizeZeroIsReadToWhereItsReadsEnd) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoProcOnWindows);
+  for (int style : {1, 2}) {
+    for (std::int32_t columns : {64, 100}) {  // layers of 10240 and 20000 bytes
+      const std::string file = saved_run(style, columns, 40 + columns / 10, 6, 1);
+      // An environment is its entries, each followed by a zero byte.
+      ASSERT_EQ(file.back(), '\0');
+      std::vector<std::string> entries(1);
+      for (std::size_t i = 0; i + 1 < file.size(); ++i) {
+        if (file[i] == '\0') {
+          entries.emplace_back();
+        } else {
+          entries.back() += file[i];
+        }
+      }
+      TempDir dir;
+      const std::string grid = std::to_string(columns) + " " + std::to_string(40 + columns / 10);
+      ProgramRun run = dialogue(dir, "/proc/self/environ", style, "out.ucn", grid + " 3");
+      run.environment = entries;
+      ProgramResult r = run_program(run);
+      EXPECT_EQ(r.exit_status, 0) << "style " << style << " columns " << columns << ": " << r.error;
+      EXPECT_EQ(read_file(dir.file("out.ucn")), restart_of(style, columns, 40 + columns / 10, 6, 1))
+          << "style " << style << " columns " << columns;
+    }
+  }
+}
+
+#if defined(__x86_64__)
+// Traces the program, started with PTRACE_TRACEME, up to the entry of its first pread64 of `size`
+// bytes; there `change` runs, and the program goes on untraced. False when the program reached its
+// exit first (it is left to exit) or could not be traced.
+bool change_at_first_read_of(pid_t pid, std::uint64_t size, const std::function<void()>& change) {
+  siginfo_t info = {};
+  // Not reaped here: the harness waits for the program's end.
+  if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOWAIT) != 0 ||
+      info.si_code != CLD_TRAPPED) {
+    return false;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);  // the stop at the exec
+  ptrace(PTRACE_SETOPTIONS, pid, 0, PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXIT);
+  long deliver = 0;
+  for (;;) {
+    if (ptrace(PTRACE_SYSCALL, pid, 0, deliver) != 0 || waitpid(pid, &status, 0) != pid ||
+        !WIFSTOPPED(status)) {
+      return false;
+    }
+    deliver = 0;
+    if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      ptrace(PTRACE_DETACH, pid, 0, 0);
+      return false;
+    }
+    if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
+      user_regs_struct regs;
+      ptrace(PTRACE_GETREGS, pid, 0, &regs);
+      const bool entry = static_cast<long>(regs.rax) == -ENOSYS;
+      if (entry && regs.orig_rax == SYS_pread64 && regs.rdx == size) {
+        change();
+        ptrace(PTRACE_DETACH, pid, 0, 0);
+        return true;
+      }
+    } else if (WSTOPSIG(status) != SIGTRAP) {
+      deliver = WSTOPSIG(status);  // a signal for the program (a trap is an exec's)
+    }
+  }
+}
+#endif
+
+// The file changes while the program stands between the scan and the final load: the real
+// program is stopped right before it loads its first final array, and the model runs again (the
+// file rewritten with another run's pairs) or the file is cut. The final load finds the final
+// pairs changed and the file is read again from its start: the restart file is the changed
+// file's, as a sequential scan of it gives, never the old headers over the new values nor an end
+// of file that no sequential scan meets. On one processor, so that no helper loads an array early;
+// small layers (walked in a view) and large ones (passed).
+TEST(Faults, FileRewrittenBetweenTheScanAndTheFinalLoadIsReadAgain) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixTrace);
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "the syscall's registers are read as on x86-64";
+#else
+  cpu_set_t mine;
+  ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+  int first_cpu = 0;
+  while (!CPU_ISSET(first_cpu, &mine)) ++first_cpu;
+  // The leak checker cannot run under a tracer.
+  const char* asan = getenv("ASAN_OPTIONS");
+  const std::string asan_options =
+      std::string(asan ? asan : "") + (asan ? ":" : "") + "detect_leaks=0";
+  struct Change {
+    const char* name;
+    int pairs, first_time;  // of the file afterwards
+  };
+  for (const Change change : {Change{"run again", 300, 1000}, Change{"cut", 150, 1}}) {
+    for (int style : {1, 2}) {
+      for (std::int32_t columns : {20, 100}) {  // layers of 1600 and 40000 bytes
+        const std::int32_t rows = columns;
+        TempDir dir;
+        write_file(dir.file("in.ucn"), saved_run(style, columns, rows, 300, 1));
+        const std::string after = saved_run(style, columns, rows, change.pairs, change.first_time);
+        ProgramRun run = dialogue(dir, "in.ucn", style, "out.ucn",
+                                  std::to_string(columns) + " " + std::to_string(rows) + " 3");
+        run.check_directory = false;  // the test rewrites the input
+        run.in_child = [&] {
+          cpu_set_t one;
+          CPU_ZERO(&one);
+          CPU_SET(first_cpu, &one);
+          setenv("ASAN_OPTIONS", asan_options.c_str(), 1);
+          if (sched_setaffinity(0, sizeof one, &one) != 0 ||
+              ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+            _exit(kChildSetupFailed);
+          }
+        };
+        bool changed = false;
+        run.while_running = [&](pid_t pid) {
+          changed = change_at_first_read_of(pid, static_cast<std::uint64_t>(columns) * rows * 4,
+                                            [&] { write_file(dir.file("in.ucn"), after); });
+        };
+        ProgramResult r = run_program(run);
+        if (r.exit_status == kChildSetupFailed) GTEST_SKIP() << "the program cannot be traced here";
+        const std::string which = std::string(change.name) + ", style " + std::to_string(style) +
+                                  ", columns " + std::to_string(columns);
+        ASSERT_TRUE(changed) << which << ": no final array was loaded after the scan";
+        EXPECT_EQ(r.exit_status, 0) << which << ": " << r.error;
+        EXPECT_EQ(read_file(dir.file("out.ucn")),
+                  restart_of(style, columns, rows, change.pairs, change.first_time))
+            << which;
+      }
+    }
+  }
+#endif
 }
 
 // Redirected standard output is passed on when its 8192-byte buffer fills: a failure there is

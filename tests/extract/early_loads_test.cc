@@ -48,7 +48,7 @@ TEST(EarlyLoads, EachLayersLastPredictedPairLandsInItsSlot) {
     plan.file_length = static_cast<std::int64_t>(bytes.size());
     plan.first_values = first_values;
     plan.spacing = pair_bytes;
-    plan.fields_back = style == 1 ? 20 : 12;
+    plan.style = static_cast<Style>(style);
     plan.layer_bytes = layer_bytes;
     plan.column_count = kColumns;
     plan.row_count = kRows;
@@ -61,7 +61,7 @@ TEST(EarlyLoads, EachLayersLastPredictedPairLandsInItsSlot) {
       const std::int64_t expected[] = {0, values_of_pair(17), values_of_pair(13),
                                        values_of_pair(15)};
       for (std::size_t k = 1; k <= kLayers; ++k) {
-        EXPECT_EQ(loads.loaded(k), expected[k])
+        EXPECT_EQ(loads.loaded(k).values_at, expected[k])
             << "style " << style << " helpers " << helpers << " layer " << k;
         EXPECT_EQ(std::memcmp(grid.slot(k), bytes.data() + expected[k], layer_bytes), 0)
             << "style " << style << " helpers " << helpers << " layer " << k;

@@ -349,19 +349,28 @@ std::function<void(const std::string&)> random_change(std::mt19937& rng, int sty
   };
 }
 
-// Runs the extraction on `input` while `change` happens to it right after the first read (or, for
-// a scan that takes a view of the file, right after it takes it).
+// Runs the extraction on `input` while `change` happens to it at `moment` (changing_disk.h).
+// `changed`, when given, receives the file's bytes after the change, or stays empty when the
+// moment never came.
 Extracted extract_changing(const std::string& input,
                            const std::function<void(const std::string&)>& change, int style,
-                           GridSize grid, ScanMode mode, ChangingDisk::When when) {
+                           GridSize grid, ScanMode mode, ChangingDisk::Moment moment,
+                           std::string* changed = nullptr) {
   TempDir dir;
   const std::string path = dir.file("in.ucn");
   write_file(path, input);
   write_file(dir.file("out.ucn"), "previous output");
-  ChangingDisk disk(when, [&] { change(path); });
+  ChangingDisk disk(moment, [&] { change(path); });
   ExtractionRun run =
       run_extraction_on(disk, path, dir.file("out.ucn"), static_cast<Style>(style), grid, mode);
+  if (changed != nullptr) *changed = disk.changed() ? read_file(path) : "";
   return {run.end, run.statement, run.console, read_file(dir.file("out.ucn"))};
+}
+
+Extracted extract_changing(const std::string& input,
+                           const std::function<void(const std::string&)>& change, int style,
+                           GridSize grid, ScanMode mode, ChangingDisk::When when) {
+  return extract_changing(input, change, style, grid, mode, {when, 0, -1});
 }
 
 constexpr ScanMode kSkipAheadModes[] = {ScanMode::kSkipAhead, ScanMode::kSkipAheadHelped,
@@ -489,6 +498,161 @@ TEST(Extraction, FileCutWhileItsViewIsReadEndsLikeTheSequentialScan) {
                            ChangingDisk::When::kAfterView);
       EXPECT_EQ(walked, sequential) << "style " << style << " cut at " << cut;
     }
+  }
+}
+
+// `count` pairs of `grid` saved at times from `first_time` on, the layers 1..layer_count in turn:
+// a model's file. Files of other times hold other headers and values in the same places.
+std::string saved_run(int style, GridSize grid, int count, std::int32_t first_time) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) {
+    const std::int32_t layer = 1 + i % grid.layer_count;
+    const std::int32_t time = first_time + i / grid.layer_count;
+    bytes +=
+        pair(style, header(layer, time, grid.column_count, grid.row_count), seed_of(layer, time));
+  }
+  return bytes;
+}
+
+// A file whose reported size is 0 but which reads (files of /proc, of some network and FUSE file
+// systems): the length says nothing of what it holds, and the reads' own results decide. This
+// disk reports every input's length as 0 and, as the process's disk does for such a file, hands
+// out no view of it; it hands out readers for helper threads.
+class SizelessDisk final : public ForwardingDisk {
+ public:
+  DiskResult length(Handle) override { return {0, 0}; }
+  std::unique_ptr<PositionedReader> parallel_reader(Handle h) override {
+    return real_.parallel_reader(h);
+  }
+};
+
+TEST(Extraction, FileOfReportedSizeZeroIsReadToWhereItsReadsEnd) {
+  // Layers below the transfer buffer, between it and twice it, and beyond.
+  for (const GridSize grid : {GridSize{20, 20, 3}, GridSize{64, 40, 2}, GridSize{100, 50, 2}}) {
+    for (int style : {1, 2}) {
+      const std::string whole = saved_run(style, grid, 40, 1);
+      // Whole, and cut inside the last values record (the end of file at 88).
+      for (const std::string& input : {whole, whole.substr(0, whole.size() - 10)}) {
+        const Extracted sequential = extract(input, style, grid, ScanMode::kSequential);
+        for (ScanMode mode : kSkipAheadModes) {
+          TempDir dir;
+          write_file(dir.file("in.ucn"), input);
+          SizelessDisk disk;
+          const ExtractionRun run = run_extraction_on(disk, dir.file("in.ucn"), dir.file("out.ucn"),
+                                                      static_cast<Style>(style), grid, mode);
+          const Extracted e = {run.end, run.statement, run.console, read_file(dir.file("out.ucn"))};
+          EXPECT_EQ(e, sequential)
+              << "grid " << grid.column_count << "x" << grid.row_count << " style " << style
+              << " mode " << static_cast<int>(mode) << (input.size() < whole.size() ? ", cut" : "");
+        }
+      }
+    }
+  }
+}
+
+// Another program changes the file after the scan has seen its final pairs and before their
+// values are loaded (a model run again, a file cut or still growing): the final load finds a pair
+// the file no longer holds as the scan saw it, or another length, and the file is scanned again
+// from its start. The outcome is the sequential scan's on the changed file, never arrays of one
+// version under the headers of another. Small and large layers, passed or walked in a view (as the
+// program walks small ones); the arrays that helpers load have a test of their own below.
+TEST(Extraction, FileChangedBetweenTheScanAndTheFinalLoadIsScannedAgain) {
+  struct Shape {
+    GridSize grid;
+    int pairs;
+  };
+  const Shape shapes[] = {{{7, 7, 4}, 2000}, {{100, 100, 3}, 90}};
+  for (const Shape& shape : shapes) {
+    const GridSize grid = shape.grid;
+    const auto layer_bytes = static_cast<std::int64_t>(grid.column_count) * grid.row_count * 4;
+    for (int style : {1, 2}) {
+      const std::string input = saved_run(style, grid, shape.pairs, 1);
+      const std::size_t pair_bytes = input.size() / static_cast<std::size_t>(shape.pairs);
+      const std::string rerun = saved_run(style, grid, shape.pairs * 3 / 4, 1000);
+      const struct {
+        const char* name;
+        std::function<void(const std::string&)> change;
+      } changes[] = {
+          {"run again", [&](const std::string& path) { write_file(path, rerun); }},
+          {"cut between pairs",
+           [&](const std::string& path) { write_file(path, input.substr(0, pair_bytes * 10)); }},
+          {"cut in a values record",
+           [&](const std::string& path) {
+             write_file(path, input.substr(0, input.size() - pair_bytes / 2));
+           }},
+          {"grown", [&](const std::string& path) { write_file(path, input + rerun); }},
+      };
+      std::vector<ScanMode> modes = {ScanMode::kSkipAhead, ScanMode::kSkipAheadMapped};
+      if (layer_bytes < 16384) modes.push_back(ScanMode::kAuto);  // walked, without helpers
+      for (const auto& change : changes) {
+        for (ScanMode mode : modes) {
+          std::string changed;
+          const Extracted e =
+              extract_changing(input, change.change, style, grid, mode,
+                               {ChangingDisk::When::kBeforeReadOfSize, layer_bytes, -1}, &changed);
+          const std::string which = std::string(change.name) + ", columns " +
+                                    std::to_string(grid.column_count) + ", style " +
+                                    std::to_string(style) + ", mode " +
+                                    std::to_string(static_cast<int>(mode));
+          ASSERT_FALSE(changed.empty()) << which << ": no final array was loaded after the scan";
+          EXPECT_EQ(e, extract(changed, style, grid, ScanMode::kSequential, "previous output"))
+              << which;
+        }
+      }
+    }
+  }
+}
+
+// A model run again rewrites its file from the start while the walk over the view stands at
+// 4 MiB: the view loses what lay beyond the new end, the walk stops, and the pairs it took now
+// hold the new run's headers. The file is scanned again: the restart file is the new run's.
+TEST(Extraction, FileRewrittenWhileTheWalkStandsAt4MiBIsScannedAgain) {
+  const GridSize grid = {7, 7, 4};
+  for (int style : {1, 2}) {
+    const std::string input = saved_run(style, grid, 30000, 1);
+    const std::size_t pair_bytes = input.size() / 30000;
+    const auto new_pairs = static_cast<int>((std::size_t{4} << 20) / pair_bytes);
+    const std::string rerun = saved_run(style, grid, new_pairs, 100000);
+    const Extracted expected =
+        extract(rerun, style, grid, ScanMode::kSequential, "previous output");
+    ASSERT_EQ(expected.end, "written");
+    for (ScanMode mode : {ScanMode::kSkipAheadMapped, ScanMode::kAuto}) {
+      std::string changed;
+      const Extracted e = extract_changing(
+          input, [&](const std::string& path) { write_file(path, rerun); }, style, grid, mode,
+          {ChangingDisk::When::kWhereTheWalkPasses, std::int64_t{4} << 20, -1}, &changed);
+      ASSERT_EQ(changed, rerun) << "style " << style << ": the walk never reached 4 MiB";
+      EXPECT_EQ(e, expected) << "style " << style << " mode " << static_cast<int>(mode);
+    }
+  }
+}
+
+// A helper loads a final array early; then the model runs again and rewrites the file in place,
+// before the scan reaches the pairs that follow. The scan sees the new pairs there, so the array
+// the helper loaded before (of the old run) is not taken, and the restart file is the new run's.
+// And where the helpers loaded every final array as the scan saw it, a change after the scan is
+// found as well: the file is rewritten before the first final pair is read again.
+TEST(Extraction, ArrayLoadedEarlyFromAFileRewrittenLaterIsLoadedAgain) {
+  const GridSize grid = {100, 100, 2};
+  const auto layer_bytes = static_cast<std::int64_t>(grid.column_count) * grid.row_count * 4;
+  for (int style : {1, 2}) {
+    const std::string input = saved_run(style, grid, 200, 1);
+    const auto pair_bytes = static_cast<std::int64_t>(input.size() / 200);
+    const std::string rerun = saved_run(style, grid, 200, 1000);
+    const Extracted expected =
+        extract(rerun, style, grid, ScanMode::kSequential, "previous output");
+    const auto rewrite = [&](const std::string& path) { write_file(path, rerun); };
+    std::string changed;
+    Extracted e = extract_changing(
+        input, rewrite, style, grid, ScanMode::kSkipAheadHelped,
+        {ChangingDisk::When::kAfterHelperReadOfSize, layer_bytes, 5 * pair_bytes}, &changed);
+    ASSERT_EQ(changed, rerun) << "style " << style << ": no helper loaded an array";
+    EXPECT_EQ(e, expected) << "style " << style << ", rewritten during the scan";
+    const std::int64_t pair_read_again = regular_values_offset(static_cast<Style>(style));
+    e = extract_changing(input, rewrite, style, grid, ScanMode::kSkipAheadHelped,
+                         {ChangingDisk::When::kBeforeReadOfSize, pair_read_again, -1}, &changed);
+    ASSERT_EQ(changed, rerun) << "style " << style << ": no final pair was read again";
+    EXPECT_EQ(e, expected) << "style " << style << ", rewritten after the scan";
   }
 }
 

@@ -173,13 +173,30 @@ TEST(PlatformFailure, EachFailedCallGivesItsLineWhereTheRunMeetsIt) {
        {6, 1, 2},
        "written",
        {full + "WriteFile" + full_code + ", unit=11)."}},
+      // The input's length is asked when it is opened for transfer, and before and after the
+      // final load; the output's when it is opened and when it is finished.
       {"the output's length when finishing",
-       {{"length", {3, 3, kIoError.code}}},
+       {{"length", {5, 5, kIoError.code}}},
        small,
        old,
        {6, 1, 2},
        "written",
        {io + "SetFilePointer" + io_code + ", unit=11)."}},
+      {"the input's length after the scan: the file is read again, which needs none",
+       {{"length", {2, 2, kIoError.code}}},
+       small,
+       old,
+       {6, 1, 2},
+       "written",
+       {}},
+      // Reads: the first fill, the fill at the end, the two final arrays, then their pairs again.
+      {"reading a final pair again after the final load",
+       {{"read", {5, 5, kIoError.code}}},
+       small,
+       old,
+       {6, 1, 2},
+       io + "ReadFile" + io_code + ", unit=10). @88",
+       {}},
       {"cutting the longer output back",
        {{"truncate", {1, 1, kIoError.code}}},
        small,
@@ -203,6 +220,9 @@ TEST(PlatformFailure, EachFailedCallGivesItsLineWhereTheRunMeetsIt) {
     EXPECT_EQ(r.finishing, c.finishing) << c.name;
     if (c.end != "written" && !c.old_output.empty()) {
       EXPECT_EQ(r.output, c.old_output) << c.name << ": nothing written, old content kept";
+    }
+    if (c.end == "written" && c.finishing.empty()) {
+      EXPECT_EQ(r.output, c.input) << c.name << ": the restart file of the input";
     }
   }
 }

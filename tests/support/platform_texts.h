@@ -68,6 +68,11 @@ inline constexpr const char* kClosedDescriptorsUnderWine =
     "(a closed descriptor 0 becomes Wine's connection to its server, 1 and 2 handles whose writes "
     "fail), not a missing one; app/windows_standard_handles_test.cc starts finalcon.exe without "
     "standard handles instead";
+inline constexpr const char* kNoProcOnWindows =
+    "the files of /proc, whose reported size is 0 although they read, are Linux's";
+inline constexpr const char* kPosixTrace =
+    "the program is stopped at one of its system calls by tracing its process (ptrace), which "
+    "does not reach the Windows program inside Wine's own process";
 inline constexpr const char* kPosixThreadTrace =
     "the helper threads are counted by tracing the program's process with strace, which sees "
     "Wine's own threads as well";

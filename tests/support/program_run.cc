@@ -213,7 +213,16 @@ ProgramResult run_program(const ProgramRun& run) {
     std::vector<char*> argv;
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    if (run.environment) {
+      std::vector<char*> envp;
+      for (const std::string& entry : *run.environment) {
+        envp.push_back(const_cast<char*>(entry.c_str()));
+      }
+      envp.push_back(nullptr);
+      execve(argv[0], argv.data(), envp.data());
+    } else {
+      execv(argv[0], argv.data());
+    }
     _exit(127);
   }
 

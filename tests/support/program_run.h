@@ -15,6 +15,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct ProgramRun {
   std::string device = "/dev/full";  // standard output for OutputTo::kDevice
   std::string program;               // default: the program under test
   std::vector<std::string> arguments;
+  // The program's whole environment, each entry any bytes but NUL, instead of the test's own.
+  std::optional<std::vector<std::string>> environment;
   std::function<void()> in_child;  // runs in the child just before exec (limits, identity)
   // Runs in the test once the program has started, with its process id (to watch it, stop it or
   // send it signals); the run then waits for the program's end as usual.

@@ -1,0 +1,32 @@
+// The last pair of a layer as a skip-ahead scan found it: where its header and values lie and what
+// the scan read of it, the header and the framing. The final load compares it with what the file
+// holds there afterwards, to tell whether the values it loads are still those of that pair.
+#pragma once
+
+#include <cstdint>
+
+#include "files/record_layout.h"
+
+namespace finalcon {
+
+struct FinalPair {
+  std::int64_t values_at = -1;     // the first byte of the values payload; -1: no pair found
+  std::int64_t header_at = 0;      // the first byte of the header payload
+  std::int32_t values_length = 0;  // the values record's leading length field (framed; raw 0)
+  LayerHeader header;
+
+  bool found() const { return values_at >= 0; }
+  bool operator==(const FinalPair&) const = default;
+};
+
+// The most bytes regular_values_offset() counts, of either style.
+inline constexpr std::size_t kMostRegularValuesOffset =
+    static_cast<std::size_t>(regular_values_offset(Style::kRecordFramed));
+
+// The regular pair whose values begin at `values_at`, from the regular_values_offset() bytes that
+// lie before them: false when those bytes hold no regular pair (record-framed: a header record
+// whose length field is not that of a header).
+bool regular_pair_from(const unsigned char* bytes, Style style, std::int64_t values_at,
+                       FinalPair& pair);
+
+}  // namespace finalcon
