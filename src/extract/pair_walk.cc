@@ -65,6 +65,8 @@ WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<F
 
   WalkEnd walked{bytes.start, 0};
   const auto header_length = static_cast<std::int64_t>(kLayerHeaderBytes);
+  const std::int32_t values_length = framed ? static_cast<std::int32_t>(shape.layer_bytes) : 0;
+  const FinalPair* last_taken = nullptr;
   while (walked.stop + pair_bytes <= end) {
     const std::int64_t at = walked.stop;
     if (at + (kPrefetchPairs + 1) * pair_bytes <= end) {
@@ -91,12 +93,13 @@ WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<F
     FinalPair& found = pairs[static_cast<std::size_t>(taken.layer_index)];
     found.values_at = at + values_at;
     found.header_at = at + field;
-    found.values_length = framed ? static_cast<std::int32_t>(shape.layer_bytes) : 0;
+    found.values_length = values_length;
     found.header = taken;
-    last = taken;
+    last_taken = &found;
     walked.stop += pair_bytes;
     ++walked.pairs;
   }
+  if (last_taken != nullptr) last = last_taken->header;
   bytes.view->release_below(walked.stop);
   return walked;
 }
