@@ -9,11 +9,14 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "in_turn.h"
 #include "processes.h"
 #include "work_files.h"
 
 namespace bench {
 namespace {
+
+std::map<std::string, InTurnRuns> in_turn_runs;
 
 // Each iteration's time is the launcher's where `run` reports one, else that of the whole
 // iteration as this process sees it.
@@ -31,10 +34,15 @@ void timed(benchmark::State& state, Run run) {
   if (peak > 0) state.counters["peak_rss_kib"] = static_cast<double>(peak);
 }
 
-void Regular(benchmark::State& state, const Shape& shape, Style style) {
+void Regular(benchmark::State& state, const std::string& name, const Shape& shape, Style style,
+             const Builds& builds) {
   const std::string in = ready_data_file(shape, style);  // the page cache warm
   const std::string a = answers_file(in, style, shape);
-  timed(state, [&] { return launched(Child({FINALCON_PROGRAM}, a, "/dev/null")); });
+  if (builds.baseline.empty()) {
+    timed(state, [&] { return launched(Child({builds.program}, a, "/dev/null")); });
+  } else {
+    InTurn(a, builds, Child({"/bin/cat", in}, "", "/dev/null")).rounds(state, in_turn_runs[name]);
+  }
 }
 
 void Fifo(benchmark::State& state, const Shape& shape) {
@@ -84,7 +92,7 @@ void CatPipe(benchmark::State& state, const Shape& shape) {
 
 }  // namespace
 
-void register_file_cases(const Settings& settings) {
+void register_file_cases(const Settings& settings, const Builds& builds) {
   const Shape once = settings.grid(settings.times), twice = settings.grid(2 * settings.times);
   auto reg = [](const std::string& name, auto fn) {
     benchmark::RegisterBenchmark(name.c_str(), fn)
@@ -93,7 +101,7 @@ void register_file_cases(const Settings& settings) {
         ->MinTime(2.0);
   };
   auto regular = [&](const std::string& name, const Shape& shape, Style style) {
-    reg(name, [=](benchmark::State& s) { Regular(s, shape, style); });
+    reg(name, [=](benchmark::State& s) { Regular(s, name, shape, style, builds); });
   };
   regular("regular_style1", once, Style::kRecordFramed);
   regular("regular_style1_twice_the_times", twice, Style::kRecordFramed);
@@ -102,5 +110,7 @@ void register_file_cases(const Settings& settings) {
   reg("fifo_style2", [=](benchmark::State& s) { Fifo(s, once); });
   reg("cat_pipe", [=](benchmark::State& s) { CatPipe(s, once); });
 }
+
+const std::map<std::string, InTurnRuns>& regular_in_turn() { return in_turn_runs; }
 
 }  // namespace bench

@@ -21,12 +21,20 @@
 // table of the shape cases.
 //
 //   finalcon_bench [--work=DIR] [--grid=NCOL,NROW,NLAY] [--times=NTIMES] [--rounds=N]
-//                  [--shapes=all|none|NCOLxNROWxNLAY,...] [--pairs=N] [--remove-files]
-//                  [benchmark flags]
+//                  [--shapes=all|none|NCOLxNROWxNLAY,...] [--pairs=N] [--baseline=PATH]
+//                  [--remove-files] [benchmark flags]
 //
 // --shapes picks the shape cases (by default all four), --pairs sets the pairs of runs of each
 // (default 31). The generated files stay in the work directory for the next run unless
 // --remove-files is given; a file is generated only when the disk has room for it.
+//
+// --baseline=PATH names a second Release build of the program (e.g. the main branch's
+// build/finalcon). The shape cases and the regular cases then run the program, the baseline and
+// cat FILE in turn in every round (every order of the three in turn), and the report adds for each
+// of those cases the ratio new/baseline: the median of the rounds' ratios, the 95% confidence
+// interval of that median and the least and greatest ratio, so that a change can be shown to be
+// within noise of the old build. Both builds run from copies made side by side in the work
+// directory, read the same answers and write the same output file.
 //
 // The jobs lie in files of their own: options (the command line), work_files (generating and
 // preparing the files), processes and in_turn (starting and timing the commands), pinning, the
@@ -47,26 +55,29 @@
 
 int main(int argc, char** argv) {
   using namespace bench;
-  CommandLine line = read_command_line(argc, argv);
-  const Settings& settings = line.settings;
+  std::optional<CommandLine> line = read_command_line(argc, argv);
+  if (!line) return 2;
+  const Settings& settings = line->settings;
   use_work_directory(settings.work);
   use_launch_report(work_file("launch-report.txt"));
-  register_file_cases(settings);
+  const Builds builds = builds_to_run(settings.baseline);
+  register_file_cases(settings, builds);
   register_convert_cases(settings);
-  if (!register_shape_cases(settings)) {
+  if (!register_shape_cases(settings, builds)) {
     std::fprintf(stderr, "finalcon_bench: --shapes takes all, none or shapes among:");
     for (const Shape& shape : known_shapes()) std::fprintf(stderr, " %s", shape.name().c_str());
     std::fprintf(stderr, "\n");
     return 2;
   }
 
-  int n = static_cast<int>(line.rest.size());
-  benchmark::Initialize(&n, line.rest.data());
+  int n = static_cast<int>(line->rest.size());
+  benchmark::Initialize(&n, line->rest.data());
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
 
-  print_file_report(collector, settings.grid(settings.times), convert_runs());
-  print_shape_report(shape_cases());
+  print_file_report(collector, settings.grid(settings.times), convert_runs(), regular_in_turn(),
+                    settings.baseline);
+  print_shape_report(shape_cases(), settings.baseline);
   if (settings.remove_files) remove_used_files();
   return 0;
 }

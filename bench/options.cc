@@ -1,5 +1,9 @@
 #include "options.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -15,7 +19,7 @@ bool take_option(const char* arg, const char* name, std::string& value) {
 
 }  // namespace
 
-CommandLine read_command_line(int argc, char** argv) {
+std::optional<CommandLine> read_command_line(int argc, char** argv) {
   CommandLine line;
   Settings& settings = line.settings;
   line.rest = {argv[0]};
@@ -33,6 +37,18 @@ CommandLine read_command_line(int argc, char** argv) {
       settings.shapes = v;
     } else if (take_option(argv[i], "--pairs", v)) {
       settings.pairs = std::stoi(v);
+    } else if (take_option(argv[i], "--baseline", v)) {
+      struct stat st;
+      const char* fault = v.empty()                      ? "names no program"
+                          : stat(v.c_str(), &st) != 0    ? std::strerror(errno)
+                          : !S_ISREG(st.st_mode)         ? "is not a program"
+                          : access(v.c_str(), X_OK) != 0 ? std::strerror(errno)
+                                                         : nullptr;
+      if (fault) {
+        std::fprintf(stderr, "finalcon_bench: --baseline=%s: %s\n", v.c_str(), fault);
+        return std::nullopt;
+      }
+      settings.baseline = v;
     } else if (std::strcmp(argv[i], "--remove-files") == 0) {
       settings.remove_files = true;
     } else {

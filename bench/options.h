@@ -2,6 +2,7 @@
 // Plain data, read once by main before any case is registered.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct Settings {
   int rounds = 11;             // of each convert case against cp
   int pairs = 31;              // of each shape case: runs of the program, each with a run of cat
   std::string shapes = "all";  // the shape cases: all, none or names of shapes, comma-separated
+  std::string baseline;        // a second build of the program to run in turn with it, or ""
   bool remove_files = false;
 
   // The grid of the regular, FIFO, cat and convert cases, with `saved_times` saved times.
@@ -28,7 +30,9 @@ struct CommandLine {
   std::vector<char*> rest;
 };
 
-// Reads the benchmark's own options out of the command line.
-CommandLine read_command_line(int argc, char** argv);
+// Reads the benchmark's own options out of the command line. On an option that names no usable
+// value (a --baseline that is not a program this process may run) it writes why to standard
+// error and returns nothing.
+std::optional<CommandLine> read_command_line(int argc, char** argv);
 
 }  // namespace bench

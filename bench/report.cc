@@ -44,6 +44,31 @@ std::string verdict(double r, double most) {
   return (r <= most ? " (met: <= " : " (missed: > ") + ratio_text(most) + ")";
 }
 
+// The heading of the table against the baseline build.
+void print_baseline_heading(const std::string& baseline, const char* cases) {
+  std::printf(
+      "\nAgainst the baseline %s: %s, each round the program, the baseline and cat FILE in turn; "
+      "new/baseline: the median of the rounds' ratios, the 95%% confidence interval of that "
+      "median, the least and greatest ratio\n",
+      baseline.c_str(), cases);
+  std::printf("  %-31s %10s %10s %9s %12s %16s %16s %6s %9s %9s\n", "case", "program", "baseline",
+              "cat", "new/baseline", "interval", "range", "rounds", "peak RSS", "baseline");
+}
+
+// One case's line against the baseline build.
+void print_against_baseline(const std::string& label, const InTurnRuns& runs) {
+  const Spread s = spread(per_round(runs.program, runs.baseline));
+  char interval[32] = "(below 6 rounds)";
+  if (s.has_interval) {
+    std::snprintf(interval, sizeof interval, "%.3f to %.3f", s.interval_low, s.interval_high);
+  }
+  std::printf(
+      "  %-31s %7.2f ms %7.2f ms %6.1f ms %12.3f %16s %7.3f to %.3f %6zu %5.2f MiB %5.2f MiB\n",
+      label.c_str(), 1000 * median(runs.program), 1000 * median(runs.baseline),
+      1000 * median(runs.yardstick), s.median, interval, s.least, s.greatest, runs.program.size(),
+      runs.peak_kib / 1024.0, runs.baseline_peak_kib / 1024.0);
+}
+
 }  // namespace
 
 void Collector::ReportRuns(const std::vector<Run>& runs) {
@@ -58,7 +83,9 @@ void Collector::ReportRuns(const std::vector<Run>& runs) {
 }
 
 void print_file_report(const Collector& collector, const Shape& grid,
-                       const std::map<std::string, ConvertRuns>& converts) {
+                       const std::map<std::string, ConvertRuns>& converts,
+                       const std::map<std::string, InTurnRuns>& regular_in_turn,
+                       const std::string& baseline) {
   const auto& s = collector.seconds;
   const double grid_mib = mib(grid.grid_bytes());
   const bool other_cases = std::any_of(
@@ -97,9 +124,13 @@ void print_file_report(const Collector& collector, const Shape& grid,
         1000 * fastest(r.convert), 1000 * fastest(r.cp), r.peak_kib / 1024.0,
         r.peak_kib / 1024.0 - layer_mib);
   }
+  if (!regular_in_turn.empty()) {
+    print_baseline_heading(baseline, "regular files");
+    for (const auto& [name, runs] : regular_in_turn) print_against_baseline(name, runs);
+  }
 }
 
-void print_shape_report(const std::vector<ShapeCase>& cases) {
+void print_shape_report(const std::vector<ShapeCase>& cases, const std::string& baseline) {
   bool any = false;
   for (const ShapeCase& c : cases) any = any || !c.all.program.empty() || !c.two.program.empty();
   if (!any) return;
@@ -128,7 +159,7 @@ void print_shape_report(const std::vector<ShapeCase>& cases) {
   std::printf(
       "\nDetails (medians; the program's processor time, all its threads, split into user and "
       "system by the kernel's tick samples; fastest runs):\n");
-  // The label of one half of a case in the details.
+  // The label of one half of a case in the details and against the baseline.
   auto label = [](const ShapeCase& c, bool two) {
     char text[48];
     std::snprintf(text, sizeof text, "%-9s %-6s %-6s", c.shape.name().c_str(), style_word(c.style),
@@ -171,6 +202,18 @@ void print_shape_report(const std::vector<ShapeCase>& cases) {
       const double beyond = peak / 1024.0 - mib(c.shape.grid_bytes());
       std::printf("  %-18s peak RSS grid + %.2f MiB (%s: <= grid + %.0f MiB)\n", name.c_str(),
                   beyond, beyond <= kMostMiBBeyondGrid ? "met" : "missed", kMostMiBBeyondGrid);
+    }
+  }
+  const bool any_baseline = std::any_of(cases.begin(), cases.end(), [](const ShapeCase& c) {
+    return !c.all.baseline.empty() || !c.two.baseline.empty();
+  });
+  if (any_baseline) {
+    print_baseline_heading(baseline, "shapes");
+    for (const ShapeCase& c : cases) {
+      for (const bool two : {false, true}) {
+        const InTurnRuns& p = two ? c.two : c.all;
+        if (!p.baseline.empty()) print_against_baseline(label(c, two), p);
+      }
     }
   }
 }

@@ -1,8 +1,9 @@
 // What the benchmark prints after the runs, below the benchmark library's own table: the ratios
 // of the file cases, the peak resident memory of the program against its grid and of ucnconvert
-// against one layer, the convert cases against cp, and the table of the shape cases with their
-// details and targets. Only the cases that ran are reported (a --benchmark_filter may leave some
-// out). Used from the benchmark's one thread.
+// against one layer, the convert cases against cp, the table of the shape cases with their details
+// and targets, and, with a baseline build, the ratio of the program to the baseline in each case
+// that ran both. Only the cases that ran are reported (a --benchmark_filter may leave some out).
+// Used from the benchmark's one thread.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -25,12 +26,15 @@ class Collector : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override;
 };
 
-// The lines of the file and convert cases on `grid`: the ratios, the peak memory and the convert
-// cases.
+// The lines of the file and convert cases on `grid`: the ratios, the peak memory, the convert
+// cases, and the regular cases' rounds against the baseline build `baseline`.
 void print_file_report(const Collector& collector, const Shape& grid,
-                       const std::map<std::string, ConvertRuns>& converts);
+                       const std::map<std::string, ConvertRuns>& converts,
+                       const std::map<std::string, InTurnRuns>& regular_in_turn,
+                       const std::string& baseline);
 
-// The table of the shape cases that ran, the details behind it and the targets.
-void print_shape_report(const std::vector<ShapeCase>& cases);
+// The table of the shape cases that ran, the details behind it, the runs against the baseline
+// build `baseline` (if any), and the targets.
+void print_shape_report(const std::vector<ShapeCase>& cases, const std::string& baseline);
 
 }  // namespace bench

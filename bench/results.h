@@ -9,11 +9,13 @@
 
 namespace bench {
 
-// The runs of a case that runs the program and a yardstick command in turn, round after round.
+// The runs of a case that runs the program, the baseline build (when there is one) and a
+// yardstick command in turn, round after round.
 struct InTurnRuns {
-  std::vector<double> program, yardstick;
+  std::vector<double> program, baseline, yardstick;
   std::vector<double> program_user, program_system;  // the program's processor time
   long peak_kib = 0;                                 // the program's
+  long baseline_peak_kib = 0;
 };
 
 // A shape case: the program on the file of `shape` in `style`, in turn with cat FILE, with all

@@ -18,14 +18,14 @@ std::vector<ShapeCase> cases;
 // One round per iteration on the file of the case. With `pinned` this process keeps itself, and
 // so every command, on processors 0 and 1: a machine of two processors, on which cat would have
 // those two as well.
-void ShapeRounds(benchmark::State& state, ShapeCase& c, bool pinned) {
+void ShapeRounds(benchmark::State& state, ShapeCase& c, bool pinned, const Builds& builds) {
   const std::string in = ready_data_file(c.shape, c.style);
   // The convert cases before leave their last file to be written back: the rounds start after it.
   settle();
   std::optional<PinnedToTwo> pin;
   if (pinned && !pin_to_two(pin, state)) return;
   const std::string a = answers_file(in, c.style, c.shape);
-  InTurn(a, Child({"/bin/cat", in}, "", "/dev/null")).rounds(state, pinned ? c.two : c.all);
+  InTurn(a, builds, Child({"/bin/cat", in}, "", "/dev/null")).rounds(state, pinned ? c.two : c.all);
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ const std::vector<Shape>& known_shapes() {
   return shapes;
 }
 
-bool register_shape_cases(const Settings& settings) {
+bool register_shape_cases(const Settings& settings, const Builds& builds) {
   std::set<std::string> picked;
   std::stringstream names(settings.shapes);
   for (std::string name; std::getline(names, name, ',');) picked.insert(name);
@@ -60,7 +60,7 @@ bool register_shape_cases(const Settings& settings) {
     for (const bool pinned : {false, true}) {
       benchmark::RegisterBenchmark(
           (pinned ? name + "_on_two_processors" : name).c_str(),
-          [i, pinned](benchmark::State& s) { ShapeRounds(s, cases[i], pinned); })
+          [i, pinned, builds](benchmark::State& s) { ShapeRounds(s, cases[i], pinned, builds); })
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond)
           ->Iterations(settings.pairs);

@@ -92,6 +92,17 @@ std::string answers_file(const std::string& input, Style style, const Shape& sha
   return name;
 }
 
+Builds builds_to_run(const std::string& baseline) {
+  if (baseline.empty()) return {FINALCON_PROGRAM, ""};
+  const Builds copies = {work_file("finalcon-new"), work_file("finalcon-baseline")};
+  for (const auto& [from, to] : {std::pair{FINALCON_PROGRAM, copies.program},
+                                 std::pair{baseline.c_str(), copies.baseline}}) {
+    unlink(to.c_str());
+    finish(spawn(Child({"/bin/cp", "--", from, to})));
+  }
+  return copies;
+}
+
 void settle() {
   const int fd = open(work.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0 || syncfs(fd) != 0) throw std::runtime_error("syncfs of the work directory failed");

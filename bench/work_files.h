@@ -30,6 +30,17 @@ std::string ready_data_file(const Shape& shape, Style style);
 // work directory and the grid of `shape`; returns the answers' file, for standard input.
 std::string answers_file(const std::string& input, Style style, const Shape& shape);
 
+// The builds of the program that the cases run: this build's, and the baseline's or "".
+struct Builds {
+  std::string program, baseline;
+};
+
+// The builds to run. Without a baseline, this build's program where it lies. With the baseline
+// `baseline`, copies of both side by side in the work directory, made anew in the same way: two
+// files of the same bytes run measurably apart (by up to 3% on a run of 2 ms) according to how
+// each came into the page cache (written by the linker, written by cp, read back by a reader).
+Builds builds_to_run(const std::string& baseline);
+
 // Writes the work directory's dirty pages to the disk, so that a timed run does not pay for the
 // writeback of the runs before it.
 void settle();
