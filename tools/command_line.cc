@@ -56,11 +56,22 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
       app.add_option(name, values)->allow_extra_args(false);
     } else {
       app.add_flag_function(name, [&values](std::int64_t count) {
-        values.resize(static_cast<std::size_t>(std::max<std::int64_t>(count, 1)));
+        values.resize(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
       });
     }
   }
   app.add_option("operands", line.operands_);
+  // A flag takes no value (CLI11 would take --flag=yes or =no, and fail on any other word).
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    const std::size_t equals = argument.find('=');
+    const std::string option = argument.substr(0, equals);
+    const auto spec = std::ranges::find_if(
+        options, [&](const OptionSpec& o) { return !o.takes_value && option == o.name; });
+    if (equals != std::string::npos && spec != options.end()) {
+      throw ToolError(option + " takes no value, not '" + argument.substr(equals + 1) + "'");
+    }
+  }
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
   try {
     app.parse(reversed);
@@ -70,13 +81,16 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
     throw ToolError(e.what());
   } catch (const CLI::ParseError& e) {
     throw ToolError(e.what());
+  } catch (const std::invalid_argument& e) {
+    throw ToolError(std::string("an argument cannot be read: ") + e.what());
   }
   for (const std::string& extra : app.remaining()) {
     if (extra != "--") line.unknown_.push_back(extra);
   }
   if (!line.unknown_.empty() && !line.given("--help")) {
     const std::string& unknown = line.unknown_.front();
-    const std::string option = unknown.substr(0, unknown.find('='));
+    std::string option = unknown.substr(0, unknown.find('='));
+    if (option.find_first_not_of('-') == std::string::npos) option = unknown;
     const std::string nearest = nearest_option(option, names);
     throw ToolError("unknown option " + option +
                     (nearest.empty() ? "" : "; did you mean " + nearest + "?"));

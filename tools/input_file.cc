@@ -15,6 +15,8 @@ namespace {
 // The stream's buffer is small, so that a layer's values are read straight into their place and
 // a pass moves past them instead of reading them.
 constexpr std::size_t kStreamBufferBytes = std::size_t{64} << 10;
+// The head of a stream grows by at most this much at a time.
+constexpr std::size_t kGrowthBytes = std::size_t{16} << 20;
 
 }  // namespace
 
@@ -54,11 +56,14 @@ std::span<const std::byte> InputFile::head(std::size_t size) {
     go_to(back);
     return std::span<const std::byte>(start_).first(got);
   }
-  const std::size_t had = kept_.size();
-  if (size > had && offset_ == 0) {
-    kept_.resize(size);
-    const std::size_t got = std::fread(kept_.data() + had, 1, size - had, file_);
-    if (got < size - had && std::ferror(file_)) failed("read");
+  // The kept bytes grow as they arrive: a head that a damaged header makes huge takes no more
+  // memory than the stream has bytes.
+  while (kept_.size() < size && offset_ == 0 && !std::feof(file_)) {
+    const std::size_t had = kept_.size();
+    const std::size_t part = std::min(size - had, kGrowthBytes);
+    kept_.resize(had + part);
+    const std::size_t got = std::fread(kept_.data() + had, 1, part, file_);
+    if (got < part && std::ferror(file_)) failed("read");
     kept_.resize(had + got);
   }
   return std::span<const std::byte>(kept_).first(std::min(size, kept_.size()));

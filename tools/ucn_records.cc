@@ -14,6 +14,8 @@ namespace {
 // kDirectBytes is written straight from where it lies.
 constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
 constexpr std::size_t kDirectBytes = std::size_t{64} << 10;
+// A payload read into a growing buffer grows by at most this much at a time.
+constexpr std::size_t kGrowthBytes = std::size_t{16} << 20;
 
 std::string system_text() { return std::strerror(errno); }
 
@@ -137,19 +139,38 @@ void RecordReader::malformed(const std::string& what, std::uint64_t at, const st
 }
 
 bool RecordReader::read(std::span<std::byte> payload, const std::string& what) {
-  return record(payload.data(), payload.size(), what);
+  return record({payload.data(), nullptr}, payload.size(), what);
+}
+
+bool RecordReader::read(std::vector<std::byte>& payload, std::size_t size,
+                        const std::string& what) {
+  return record({nullptr, &payload}, size, what);
 }
 
 bool RecordReader::skip(std::size_t size, const std::string& what) {
-  return record(nullptr, size, what);
+  return record({}, size, what);
 }
 
-// Reads (or, without `payload`, passes over) one record of `size` payload bytes.
-bool RecordReader::record(std::byte* payload, std::size_t size, const std::string& what) {
+std::size_t RecordReader::take(const Target& target, std::size_t size) {
+  if (target.growing == nullptr) return file_.read(target.room, size);
+  std::vector<std::byte>& payload = *target.growing;
+  std::size_t got = 0;
+  while (got < size) {
+    const std::size_t part = std::min(size - got, kGrowthBytes);
+    if (payload.size() < got + part) payload.resize(got + part);
+    const std::size_t more = file_.read(payload.data() + got, part);
+    got += more;
+    if (more < part) break;
+  }
+  return got;
+}
+
+// Reads (or passes over) one record of `size` payload bytes.
+bool RecordReader::record(const Target& target, std::size_t size, const std::string& what) {
   const std::uint64_t start = file_.offset();
   const std::string expected = std::to_string(size) + " bytes";
   if (style_ == Style::kRaw) {
-    std::size_t got = file_.read(payload, size);
+    std::size_t got = take(target, size);
     if (got == size) return true;
     if (got == 0) return false;
     malformed(what, start,
@@ -168,7 +189,7 @@ bool RecordReader::record(std::byte* payload, std::size_t size, const std::strin
     malformed(what, start,
               "length field says " + std::to_string(length) + " bytes, expected " + expected);
   }
-  got = file_.read(payload, size);
+  got = take(target, size);
   if (got < size) {
     malformed(what, start,
               "file ends after " + std::to_string(got) + " of the record's " + expected);
@@ -192,9 +213,7 @@ PairReader::PairReader(InputFile& file, Style style, std::optional<Grid> grid, b
       grid_(grid),
       grid_given_(grid_given),
       places_(places),
-      reader_(file, style) {
-  if (grid_) values_.resize(values_bytes(*grid_));
-}
+      reader_(file, style) {}
 
 void PairReader::check_grid(const LayerHeader& h, const std::string& pair, std::uint64_t at) {
   const Grid grid = {h.column_count, h.row_count};
@@ -206,7 +225,6 @@ void PairReader::check_grid(const LayerHeader& h, const std::string& pair, std::
       throw ToolError(where + ": its grid is " + counts + ", which no layer values record holds");
     }
     grid_ = grid;
-    values_.resize(values_bytes(grid));
   } else if (grid != *grid_) {
     throw ToolError(where + ": its grid is " + counts + ", not the " +
                     std::to_string(grid_->columns) + " x " + std::to_string(grid_->rows) +
@@ -224,8 +242,9 @@ bool PairReader::next(const std::function<bool(const PairAt&)>& wanted) {
   check_grid(pair_.header, pair, at.offset);
   has_values_ = !wanted || wanted(pair_);
   const std::uint64_t values_at = reader_.offset();
-  const bool found = has_values_ ? reader_.read(values_, "layer values" + pair)
-                                 : reader_.skip(values_.size(), "layer values" + pair);
+  const std::size_t size = values_bytes(*grid_);
+  const bool found = has_values_ ? reader_.read(values_, size, "layer values" + pair)
+                                 : reader_.skip(size, "layer values" + pair);
   if (!found) {
     throw ToolError(name_ + ": layer values" + pair + " at offset " + std::to_string(values_at) +
                     ": file ends after the layer header");

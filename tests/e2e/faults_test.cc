@@ -15,15 +15,8 @@
 #include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/records.h"
+#include "support/sanitized_program.h"
 #include "support/temp_dir.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define FINALCON_SANITIZED_PROGRAM 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define FINALCON_SANITIZED_PROGRAM 1
-#endif
-#endif
 
 namespace finalcon {
 namespace {

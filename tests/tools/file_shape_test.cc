@@ -4,11 +4,15 @@
 // fit it.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "support/platform_texts.h"
 #include "support/program_run.h"
+#include "support/sanitized_program.h"
 #include "support/temp_dir.h"
 #include "tools/tool_fixtures.h"
 
@@ -193,6 +197,64 @@ TEST(FileShape, EveryHeaderMustHaveTheGridOfTheFirst) {
   EXPECT_EQ(r.error,
             "ucndump: f: layer header of pair 2 at offset 84: its grid is 2 columns x 3 "
             "rows, not the 3 x 2 of pair 1\n");
+}
+
+TEST(FileShape, AHeaderThatClaimsAHugeGridTakesNoMoreMemoryThanTheFileHas) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(testing::kPosixLimit);
+#ifdef FINALCON_SANITIZED_PROGRAM
+  GTEST_SKIP() << "a sanitized tool reserves terabytes of shadow address space at its start and "
+                  "cannot run under an address-space limit";
+#else
+  // 20000 x 20000 values, 1.6 GB, but only 100 bytes of them.
+  const std::string framed_file =
+      framed(header(1, 20000, 20000, 1)) + le32(1600000000u) + std::string(100, 'x');
+  const std::string raw_file = header(1, 20000, 20000, 1) + std::string(100, 'x');
+  struct Case {
+    const char* name;
+    std::string input;  // through standard input; else the file f
+    Names arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"ucndump",
+       "",
+       {"f"},
+       "ucndump: f: layer values of pair 1 at offset 52: file ends after 100 of the record's "
+       "1600000000 bytes\n"},
+      {"ucndump",
+       framed_file,
+       {"-"},
+       "ucndump: standard input: layer values of pair 1 at offset 52: file ends after 100 of the "
+       "record's 1600000000 bytes\n"},
+      {"ucndump",
+       raw_file,
+       {"--style", "2", "-"},
+       "ucndump: standard input: layer values of pair 1 at offset 44: file ends after 100 of the "
+       "record's 1600000000 bytes\n"},
+      {"ucnconvert",
+       "",
+       {"f", "out"},
+       "ucnconvert: f: layer values of pair 1 at offset 52: file ends after 100 of the record's "
+       "1600000000 bytes\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.input.empty() ? " f" : " -"));
+    TempDir dir;
+    write_file(dir.file("f"), framed_file);
+    const std::string program =
+        std::string(c.name) == "ucndump" ? UCNDUMP_PROGRAM : UCNCONVERT_PROGRAM;
+    ProgramRun run = tool_run(program, dir, c.arguments);
+    run.input = c.input;
+    run.input_from = c.input.empty() ? testing::InputFrom::kFile : testing::InputFrom::kPipe;
+    run.in_child = [] {
+      const rlimit limit = {256u << 20, 256u << 20};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    };
+    ProgramResult r = run_tool_as(run, program);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.error, c.error);
+  }
+#endif
 }
 
 }  // namespace

@@ -191,6 +191,9 @@ TEST(Tools, RejectWrongArgumentsWithTheUsageAndStatus2) {
        {"--check-restart", "--layers", "0", "f"},
        "--layers must be an integer from 1 to 2147483647, not '0'"},
       {"ucndump", {"--check-restart", "--exact", "f"}, "--exact and --check-restart exclude"},
+      {"ucndump", {"--exact=maybe", "f"}, "--exact takes no value, not 'maybe'"},
+      {"ucndump", {"--exact=no", "f"}, "--exact takes no value, not 'no'"},
+      {"ucndump", {"--=2", "f"}, "unknown option --=2"},
   };
   TempDir dir;
   for (const Case& c : cases) {
