@@ -21,6 +21,8 @@ std::FILE* open_file(const std::string& name, OpenFor how, std::string& failure)
 }
 
 std::FILE* standard_input() { return stdin; }
+std::FILE* standard_output() { return stdout; }
+bool is_console(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
 std::filesystem::path path_of(const std::string& name) { return name; }
 std::string name_of(const std::filesystem::path& path) { return path.string(); }

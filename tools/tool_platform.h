@@ -31,8 +31,11 @@ enum class OpenFor {
 // strerror gives it) in `failure` when it cannot.
 std::FILE* open_file(const std::string& name, OpenFor how, std::string& failure);
 
-// Standard input as a binary stream.
+// Standard input and standard output as binary streams.
 std::FILE* standard_input();
+std::FILE* standard_output();
+// Whether a standard stream is an interactive console (a terminal).
+bool is_console(std::FILE* stream);
 
 // A name as a path of the file system, and a path back as a name.
 std::filesystem::path path_of(const std::string& name);

@@ -80,15 +80,15 @@ std::FILE* created(const std::string& path) {
 RecordWriter::RecordWriter(const std::string& path, Style style)
     : RecordWriter(created(path), path, style) {}
 
-RecordWriter::RecordWriter(std::FILE* file, const std::string& path, Style style)
-    : path_(path), style_(style), file_(file) {
+RecordWriter::RecordWriter(std::FILE* file, const std::string& path, Style style, bool close)
+    : path_(path), style_(style), file_(file), close_(close) {
   // This class buffers itself: the stream passes every write on at once.
   std::setvbuf(file_, nullptr, _IONBF, 0);
   buffer_.reserve(kBufferBytes);
 }
 
 RecordWriter::~RecordWriter() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr && close_) std::fclose(file_);
 }
 
 void RecordWriter::write(std::initializer_list<std::span<const std::byte>> parts) {
@@ -129,7 +129,9 @@ void RecordWriter::finish() {
   flush();
   std::FILE* file = file_;
   file_ = nullptr;
-  if (std::fclose(file) != 0) throw ToolError(path_ + ": write failed: " + system_text());
+  if (close_ ? std::fclose(file) != 0 : std::fflush(file) != 0 || std::ferror(file)) {
+    throw ToolError(path_ + ": write failed: " + system_text());
+  }
 }
 
 // ---- RecordReader

@@ -84,15 +84,17 @@ class RecordWriter {
  public:
   // Creates the file `path` (or empties an existing one).
   RecordWriter(const std::string& path, Style style);
-  // Takes over `file`, opened for writing; `path` names it in messages.
-  RecordWriter(std::FILE* file, const std::string& path, Style style);
+  // Takes over `file`, opened for writing, and closes it unless `close` is false (standard
+  // output); `path` names it in messages.
+  RecordWriter(std::FILE* file, const std::string& path, Style style, bool close = true);
   ~RecordWriter();
   RecordWriter(const RecordWriter&) = delete;
   RecordWriter& operator=(const RecordWriter&) = delete;
 
   // One record made of the parts in order; the framing goes around all of them.
   void write(std::initializer_list<std::span<const std::byte>> parts);
-  // Passes on the buffered bytes and closes the file; a failure throws.
+  // Passes on the buffered bytes and closes the file (or flushes what it does not close); a
+  // failure throws.
   void finish();
 
  private:
@@ -102,6 +104,7 @@ class RecordWriter {
   std::string path_;
   Style style_;
   std::FILE* file_ = nullptr;
+  bool close_ = true;
   std::vector<std::byte> buffer_;
 };
 

@@ -37,9 +37,9 @@ constexpr char kUsage[] =
 
 constexpr char kHelp[] =
     "Copies the pairs of records (a layer header, then its layer values) of the concentration\n"
-    "file IN ('-': standard input) into a new file OUT: all of them in the other record style,\n"
-    "or those that a selection keeps in the style of IN; --to gives OUT's style. Header\n"
-    "fields, label bytes and values are copied bit for bit.\n"
+    "file IN ('-': standard input) into a new file OUT ('-': standard output): all of them in\n"
+    "the other record style, or those that a selection keeps in the style of IN; --to gives\n"
+    "OUT's style. Header fields, label bytes and values are copied bit for bit.\n"
     "\n"
     "The three integers of a layer header are those that the transport model writes: NTRANS\n"
     "(the transport step), KSTP (the time step) and KPER (the stress period); its real is the\n"
@@ -186,7 +186,16 @@ Style output_style(const Arguments& a, Style in) {
 }
 
 int convert(const Arguments& a) {
-  ucntools::ReplacedFile output(a.out);
+  // OUT "-": standard output, written as it goes (a stream has no old content to keep).
+  const bool to_standard_output = a.out == "-";
+  std::optional<ucntools::ReplacedFile> output;
+  if (!to_standard_output) {
+    output.emplace(a.out);
+  } else if (ucntools::is_console(stdout)) {
+    throw ToolError(
+        "standard output is a terminal: name OUT, or send standard output to a file "
+        "or a pipe");
+  }
   {
     ucntools::InputFile in(a.in);
     if (a.last && !in.regular()) {
@@ -195,7 +204,11 @@ int convert(const Arguments& a) {
     try {
       const ucntools::Reading reading = ucntools::reading_of(in, a.from, a.grid, "--from");
       PairReader reader(in, reading.style, reading.grid, reading.grid_given, a.last);
-      ucntools::RecordWriter writer(output.create(), a.out, output_style(a, reading.style));
+      const Style style = output_style(a, reading.style);
+      ucntools::RecordWriter writer =
+          to_standard_output
+              ? ucntools::RecordWriter(ucntools::standard_output(), "standard output", style, false)
+              : ucntools::RecordWriter(output->create(), a.out, style);
       const std::int64_t copied = copy_pairs(a, reader, writer);
       if (a.selective() && copied == 0) {
         throw ToolError(in.name() + ": the selection keeps none of its " +
@@ -206,7 +219,7 @@ int convert(const Arguments& a) {
       throw ToolError(ucntools::with_hint(e.what(), in, a.from, a.grid, "--from"));
     }
   }
-  output.commit();
+  if (output) output->commit();
   return 0;
 }
 

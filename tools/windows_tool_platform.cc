@@ -48,6 +48,18 @@ std::FILE* standard_input() {
   return stdin;
 }
 
+std::FILE* standard_output() {
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+  return stdout;
+}
+
+bool is_console(std::FILE* stream) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
 std::filesystem::path path_of(const std::string& name) { return wide(name); }
 std::string name_of(const std::filesystem::path& path) { return narrow(path.wstring()); }
 
@@ -55,9 +67,8 @@ void write_text(std::FILE* stream, std::string_view text) {
   const std::u16string characters = utf16_from_utf8(text);
   const auto* units = reinterpret_cast<const wchar_t*>(characters.data());
   const int count = static_cast<int>(characters.size());
-  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-  DWORD mode = 0;
-  if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+  if (is_console(stream)) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     std::fflush(stream);
     // The console shows every character that its font has; line ends as the stream would write
     // them.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "tools/tool_fixtures.h"
@@ -20,6 +21,8 @@ namespace {
 using testing::read_file;
 using testing::write_file;
 using namespace tool_fixtures;
+
+using Names = std::vector<std::string>;
 
 TEST(Ucngen, WritesEveryPairWithItsHeaderFieldsAndValuesInBothStyles) {
   TempDir dir;
@@ -209,6 +212,21 @@ TEST(Tools, RejectWrongArgumentsWithTheUsageAndStatus2) {
     EXPECT_EQ(r.output, "");
   }
   EXPECT_EQ(dir.entries(), std::vector<std::string>{});  // nothing written
+}
+
+TEST(Ucndump, AListingThatCannotBeWrittenEndsWithStatus1) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM("Windows has no /dev/full");
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"5", "4", "3", "2", "f"}).exit_status, 0);
+  for (const Names& arguments :
+       {Names{"f"}, Names{"--exact", "f"}, Names{"--check-restart", "f"}}) {
+    SCOPED_TRACE(arguments[0]);
+    ProgramRun run = tool_run(UCNDUMP_PROGRAM, dir, arguments);
+    run.output_to = testing::OutputTo::kDevice;
+    ProgramResult r = run_tool_as(run, UCNDUMP_PROGRAM);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.error, "ucndump: standard output: write failed: No space left on device\n");
+  }
 }
 
 TEST(Tools, HelpExplainsTheCommandLineAndFailuresOnFilesGiveStatus1) {

@@ -483,6 +483,45 @@ TEST(Ucnconvert, StreamsFromStandardInputButForLast) {
   }
 }
 
+TEST(Ucnconvert, WritesToStandardOutputForADash) {
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"5", "4", "3", "2", "in.ucn"}).exit_status, 0);
+  ASSERT_EQ(ucngen(dir, {"--style", "2", "5", "4", "3", "2", "in.raw"}).exit_status, 0);
+  const std::size_t framed_pair = 52 + 8 + 80;
+  const std::pair<Names, std::string> cases[] = {
+      {{"in.ucn", "-"}, read_file(dir.file("in.raw"))},
+      {{"--last", "in.ucn", "-"}, read_file(dir.file("in.ucn")).substr(3 * framed_pair)},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    SCOPED_TRACE(arguments[0]);
+    // The bytes as they are: standard output is binary on Windows too.
+    ProgramResult r = run_program(tool_run(UCNCONVERT_PROGRAM, dir, arguments));
+    EXPECT_EQ(r.exit_status, 0) << r.error;
+    EXPECT_EQ(r.output, expected);
+    EXPECT_EQ(dir.entries(), (Names{"in.raw", "in.ucn"}));
+  }
+}
+
+TEST(Ucnconvert, RefusesATerminalAsStandardOutputAndReportsAFailedWriteToIt) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(testing::kNoConsoleUnderWine);
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"5", "4", "3", "2", "in.ucn"}).exit_status, 0);
+  ProgramRun console = tool_run(UCNCONVERT_PROGRAM, dir, {"in.ucn", "-"});
+  console.output_to = testing::OutputTo::kConsole;
+  ProgramResult refused = run_tool_as(console, UCNCONVERT_PROGRAM);
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_EQ(refused.error,
+            "ucnconvert: standard output is a terminal: name OUT, or send standard "
+            "output to a file or a pipe\n");
+  EXPECT_EQ(refused.console, "");
+  ProgramRun full = tool_run(UCNCONVERT_PROGRAM, dir, {"in.ucn", "-"});
+  full.output_to = testing::OutputTo::kDevice;
+  ProgramResult failed = run_tool_as(full, UCNCONVERT_PROGRAM);
+  EXPECT_EQ(failed.exit_status, 1);
+  EXPECT_EQ(failed.error, "ucnconvert: standard output: write failed: No space left on device\n");
+  EXPECT_EQ(dir.entries(), (Names{"in.ucn"}));
+}
+
 // Writes all of `bytes` to a non-blocking descriptor as the reader makes room; false when the
 // reader has not taken them within `seconds`.
 bool write_within(int fd, const std::string& bytes, int seconds) {
