@@ -15,7 +15,8 @@ int run(Streams& streams, Disk& disk, Interrupts* interrupts) {
   Unit output_unit(disk, unit::kOutputFile);
 
   try {
-    drive_run(output, input, input_unit, output_unit, interrupts);
+    const ExtractionEnd end = drive_run(output, input, input_unit, output_unit, interrupts);
+    if (const auto severity = severity_of(end)) termination.stop_with(*severity);
   } catch (const Failure& failure) {
     termination.report(failure);
   }

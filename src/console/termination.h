@@ -28,6 +28,10 @@ class Termination {
   // raises the exit status.
   void report(const Failure& failure);
 
+  // A stop after a message on standard output that tells why no restart file was made: raises the
+  // exit status to `severity` and writes nothing.
+  void stop_with(Severity severity) { raise_status(severity); }
+
   // The ending: pending line and standard output first, then `finish_files`, which reports its own
   // failures through the EndingReport it is given. Returns the exit status.
   int end_run(const std::function<void(const EndingReport&)>& finish_files);

@@ -42,16 +42,6 @@ HeaderFields layer_header(std::int32_t layer) {
   return h;
 }
 
-// The write-out of a 3 x 2 grid, record-framed, after a scan that read no header at all: every
-// header field zero but the layer index, every value zero.
-std::string zero_write_out(int layers) {
-  std::string bytes;
-  for (int layer = 1; layer <= layers; ++layer) {
-    bytes += framed(header_payload(zero_header(layer))) + framed(std::string(24, '\0'));
-  }
-  return bytes;
-}
-
 void cut(const std::string& path, off_t length) {
   if (truncate(path.c_str(), length) != 0) ADD_FAILURE() << "cannot cut " << path;
 }
@@ -85,38 +75,29 @@ TEST(Faults, FileChangedBetweenItsOpenAndItsFirstTransfer) {
   // The dialogue waits for a prompt on the console, which shows it at once.
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
   const std::string input = pair(1, layer_header(1), 1) + pair(1, layer_header(2), 7);
-  // A header cut after its first 20 payload bytes: its first four fields are complete.
-  HeaderFields partial = zero_header(1);
-  partial.int1 = 1;
-  partial.int2 = 2;
-  partial.int3 = 3;
-  partial.real_bits = 0x3f800000;
+  const std::string kGone = "<none>";  // the input file no longer exists
   struct Case {
     std::string name;
     std::string prompt;  // the change happens once this prompt has appeared
     std::function<void(const TempDir&)> change;
     int status;
     std::string report;
-    std::string input_after;
+    std::string input_after;   // kGone when it was removed
     std::string output_after;  // "<dir>" when the output name is now a directory
   };
   const std::vector<Case> cases = {
+      // The input is not created again at its first transfer.
       {"input removed", kOutputPrompt, [](const TempDir& d) { unlink(d.file("in.ucn").c_str()); },
-       0, "", "", zero_write_out(2)},
+       12, "No such file or directory (CreateFile, errno=2, unit=10).\r\n" + traceback(76), kGone,
+       ""},
       {"input cut inside a values record", kOutputPrompt,
        [](const TempDir& d) { cut(d.file("in.ucn"), 52 + 20); }, 12,
        "An endfile record was detected in a READ statement (unit=10).\r\n" + traceback(88),
        input.substr(0, 52 + 20), ""},
       {"input cut inside the first header", kOutputPrompt,
-       [](const TempDir& d) { cut(d.file("in.ucn"), 4 + 20); }, 0, "", input.substr(0, 4 + 20),
-       [&] {
-         std::string bytes;
-         for (int layer = 1; layer <= 2; ++layer) {
-           partial.layer = layer;
-           bytes += framed(header_payload(partial)) + framed(std::string(24, '\0'));
-         }
-         return bytes;
-       }()},
+       [](const TempDir& d) { cut(d.file("in.ucn"), 4 + 20); }, 12,
+       "An endfile record was detected in a READ statement (unit=10).\r\n" + traceback(76),
+       input.substr(0, 4 + 20), ""},
       {"output removed", kGridPrompt, [](const TempDir& d) { unlink(d.file("out.ucn").c_str()); },
        0, "", input, pair(1, layer_header(1), 1) + pair(1, layer_header(2), 7)},
       {"output replaced by a directory", kGridPrompt,
@@ -147,8 +128,12 @@ TEST(Faults, FileChangedBetweenItsOpenAndItsFirstTransfer) {
     ProgramResult r = run_program(run);
     EXPECT_EQ(r.exit_status, c.status) << c.name;
     EXPECT_EQ(r.error, c.report) << c.name;
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.ucn", "out.ucn"})) << c.name;
-    EXPECT_EQ(read_file(dir.file("in.ucn")), c.input_after) << c.name;
+    if (c.input_after == kGone) {
+      EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.ucn"}) << c.name;
+    } else {
+      EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.ucn", "out.ucn"})) << c.name;
+      EXPECT_EQ(read_file(dir.file("in.ucn")), c.input_after) << c.name;
+    }
     if (c.output_after == "<dir>") {
       struct stat st;
       EXPECT_TRUE(stat(dir.file("out.ucn").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << c.name;
@@ -262,31 +247,30 @@ TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
 // Records larger than the buffer are written straight from the grid, yet the write that meets the
 // limit is the one that a buffer filled and passed on in turn would make: here the end-of-run
 // flush of the last 3704 bytes (no traceback line), or the flush that the second layer's header
-// fills (statement 95). Both write-outs come from inputs that lack layers, written as zeros.
+// fills (statement 95). Both inputs hold layer 1 only; layer 2 is written as zeros.
 TEST(Faults, LimitMetWhereTheBufferMeetsIt) {
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixLimit);
   struct Case {
     std::int32_t columns, rows;
-    std::string input;
     rlim_t limit;
     std::string report;
   };
   const std::string too_large = "File too large (WriteFile, errno=27, unit=11).\r\n";
-  HeaderFields only = layer_header(1);
-  only.columns = only.rows = 50;
   const Case cases[] = {
-      {50, 50, pair(2, only, 7), 16384, too_large},
-      {4080, 1, "", 16000, too_large + traceback(95)},
+      {50, 50, 16384, too_large},
+      {4080, 1, 16000, too_large + traceback(95)},
   };
   for (const Case& c : cases) {
     const std::size_t values = static_cast<std::size_t>(c.columns) * c.rows;
-    HeaderFields first = c.input.empty() ? zero_header(1) : only;
-    std::string write_out = header_payload(first) + (c.input.empty() ? std::string(4 * values, '\0')
-                                                                     : values_payload(values, 7));
-    first.layer = 2;
-    write_out += header_payload(first) + std::string(4 * values, '\0');
+    HeaderFields only = layer_header(1);
+    only.columns = c.columns;
+    only.rows = c.rows;
+    const std::string input = pair(2, only, 7);
+    std::string write_out = input;
+    only.layer = 2;
+    write_out += header_payload(only) + std::string(4 * values, '\0');
     TempDir dir;
-    write_file(dir.file("in.ucn"), c.input);
+    write_file(dir.file("in.ucn"), input);
     ProgramRun run = dialogue(dir, "in.ucn", 2, "out.ucn",
                               std::to_string(c.columns) + " " + std::to_string(c.rows) + " 2");
     run.output_to = OutputTo::kConsole;  // not a file, so the limit leaves it alone
@@ -429,7 +413,7 @@ TEST(Faults, GridBeyondTheAddressSpaceLimitIsTheMemoryShortage) {
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(kChildSetupFailed);
   };
   ProgramResult r = run_program(run);
-  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.exit_status, 12);
   EXPECT_EQ(r.error, "");
   EXPECT_TRUE(r.output.ends_with(kGridPrompt + "\r\nSTOP.  NOT ENOUGH MEMORY\r\n")) << r.output;
   EXPECT_EQ(read_file(dir.file("out.ucn")), "old content");
