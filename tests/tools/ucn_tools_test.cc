@@ -238,6 +238,11 @@ TEST(Tools, HelpExplainsTheCommandLineAndFailuresOnFilesGiveStatus1) {
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_EQ(help.output.rfind(std::string("Usage: ") + name + " ", 0), 0u);
     EXPECT_NE(help.output.find("Exit status: 0 "), std::string::npos);
+    // The header's integers as the transport model writes them.
+    const std::string integers = std::string(name) == "ucngen"
+                                     ? "header_int2 (KSTP) 1, header_int3 (KPER) 10*t"
+                                     : "KSTP (the time step) and KPER (the stress period)";
+    EXPECT_NE(help.output.find(integers), std::string::npos) << help.output;
     ProgramResult version = run_tool(program, dir, {"3", "--version"});
     EXPECT_EQ(version.exit_status, 0);
     EXPECT_EQ(version.output, std::string(name) + " (finalcon) " TOOLS_VERSION "\n");
