@@ -1,6 +1,6 @@
 #include "console/termination.h"
 
-#include "console/routine_name.h"
+#include "traceback/routine_name.h"
 
 namespace finalcon {
 
