@@ -36,11 +36,13 @@ foreach(page finalcon ucndump ucnconvert)
     VERBATIM)
   finalcon_windows_text(${page}.txt ${rendered})
 endforeach()
-# The section of finalcon(1) that README.txt carries as its table of what a failed run means.
-set(FINALCON_FAILURES_SECTION "EXIT STATUS")
+# README.txt carries the part of finalcon(1) that tells what each failure means, up to its
+# recipes, which follow in finalcon.txt.
 finalcon_windows_text(README.txt ${windows_sources}/README.txt
                       -DMANUAL=${CMAKE_CURRENT_BINARY_DIR}/finalcon.rendered
-                      "-DSECTION=${FINALCON_FAILURES_SECTION}" -DPLACEHOLDER=@FAILURES@)
+                      "-DSECTION=WHEN A RUN FAILS"
+                      "-DUNTIL=Checking a restart file before restarting a model"
+                      -DPLACEHOLDER=@FAILURES@)
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/README.txt
                    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/finalcon.rendered APPEND)
 finalcon_windows_text(LICENSE.txt ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)

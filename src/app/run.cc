@@ -14,7 +14,10 @@ int run(Streams& streams, Disk& disk, Interrupts* interrupts) {
   Unit input_unit(disk, unit::kInputFile);
   Unit output_unit(disk, unit::kOutputFile);
 
-  termination.run_guarded([&] { drive_run(output, input, input_unit, output_unit, interrupts); });
+  termination.run_guarded([&] {
+    const ExtractionEnd end = drive_run(output, input, input_unit, output_unit, interrupts);
+    if (const auto severity = severity_of(end)) termination.stop_with(*severity);
+  });
   const int status =
       termination.end_run({[&](const EndingReport& report) { input_unit.finish(report); },
                            [&](const EndingReport& report) { output_unit.finish(report); }});

@@ -34,6 +34,10 @@ class Termination {
   // raises the exit status. While the run is ending, only the message line is written.
   void report(const Failure& failure);
 
+  // A stop after a message on standard output that tells why no restart file was made: raises the
+  // exit status to `severity` and writes nothing.
+  void stop_with(Severity severity) { raise_status(severity); }
+
   // Runs one step of the run: a Failure it raises is reported, and so is any other exception it
   // throws (kNotEnoughMemoryLine for an allocation that failed, else kInternalFailureLine, severe,
   // without a traceback line). Returns in every case.

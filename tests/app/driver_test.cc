@@ -8,6 +8,7 @@
 #include "files/disk.h"
 #include "support/fake_streams.h"
 #include "support/forwarding_disk.h"
+#include "support/platform_texts.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
 
@@ -32,6 +33,7 @@ TEST(Driver, FailedInputOpenShowsNoOutputNamePrompt) {
 
 TEST(Driver, InvalidOutputNameShowsNoGridSizePrompt) {
   TempDir dir;
+  testing::write_file(dir.file("in.ucn"), "");
   FakeStreams streams;
   streams.input = dir.file("in.ucn") + "\n2\n" + dir.file("a//b") + "\n1 1 1\n";
   EXPECT_EQ(run(streams, process_disk()), 8);
@@ -57,9 +59,10 @@ class ThrowingDisk final : public testing::ForwardingDisk {
   std::function<void()> on_open;
   int throwing_write = 0;
   std::function<void()> on_write;
-  DiskResult open(const std::string& path, Access access) override {
+  DiskResult open(const std::string& path, Access access,
+                  IfMissing if_missing = IfMissing::kCreate) override {
     if (on_open) on_open();
-    return ForwardingDisk::open(path, access);
+    return ForwardingDisk::open(path, access, if_missing);
   }
   DiskResult write(Handle h, std::span<const ConstBytes> runs) override {
     if (++writes_ == throwing_write) on_write();
@@ -130,6 +133,47 @@ TEST(Run, ExceptionsThatNoCheckRaisesEndTheRunWithAReport) {
     } else {
       EXPECT_EQ(output, old_output);
     }
+  }
+}
+
+// The process's file system with every close of a file opened for transfer failing.
+class FailingCloseDisk final : public testing::ForwardingDisk {
+ public:
+  int close(Handle h) override {
+    real_.close(h);
+    return testing::kIoError.code;
+  }
+};
+
+// The two messages that stop the extraction end the run with their status and no report; a
+// failure while the files are finished afterwards is reported and the higher status wins.
+TEST(Driver, StoppedExtractionEndsWithItsStatusUnlessALaterFailureIsHigher) {
+  const std::string close_failed =
+      testing::kIoError.text + " (CloseHandle, errno=" + std::to_string(testing::kIoError.code) +
+      ", unit=10).\r\n";
+  struct Case {
+    std::string name;
+    std::string grid;
+    bool failing_close;
+    int status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"inconsistency", "4 2 1", false, 8, ""},
+      {"inconsistency, then the input's close fails", "4 2 1", true, 12, close_failed},
+      {"memory shortage", "1000000 1000000 1000", false, 12, ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    testing::write_file(dir.file("in.ucn"), testing::pair(1, testing::HeaderFields{}, 7));
+    FakeStreams streams;
+    streams.input = dir.file("in.ucn") + "\n1\n" + dir.file("out.ucn") + "\n" + c.grid + "\n";
+    FailingCloseDisk failing;
+    EXPECT_EQ(run(streams, c.failing_close ? static_cast<Disk&>(failing) : process_disk()),
+              c.status)
+        << c.name;
+    EXPECT_EQ(streams.error(), c.error) << c.name;
+    EXPECT_EQ(testing::read_file(dir.file("out.ucn")), "") << c.name;
   }
 }
 

@@ -33,6 +33,11 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
+// One layer of `columns` x `rows` in `style`: an input for the answers that reach the grid size.
+std::string one_layer(int style, std::int32_t columns, std::int32_t rows) {
+  return testing::pair(style, testing::saved_header(1, 1, columns, rows), 7);
+}
+
 ProgramResult answer(const TempDir& dir, const std::string& answers,
                      InputFrom from = InputFrom::kFile, const std::string& input_file = "in.ucn") {
   ProgramRun run;
@@ -88,6 +93,7 @@ TEST(Answers, MalformedAnswerEndsTheRunWithTheStatusOfItsSeverity) {
   };
   for (const Case& c : cases) {
     TempDir dir;
+    testing::write_file(dir.file("in.ucn"), one_layer(1, 3, 4));
     ProgramResult r = answer(dir, c.answers);
     EXPECT_EQ(r.exit_status, c.status) << c.answers;
     EXPECT_TRUE(r.error.starts_with(c.message + "\r\n")) << r.error;
@@ -101,20 +107,27 @@ TEST(Answers, FileAndPipeAndConsoleAreReadAlike) {
   struct Case {
     std::string answers;
     std::string input_file;  // the name the first answer gives
+    std::string input;       // what that file holds
   };
   const std::vector<Case> cases = {
-      {"  in.ucn\r\n\r\n\t2 junk\r\nout.ucn\r\n2*,\r\n\r\n 1 9\r\n", "  in.ucn"},
-      {"in.ucn\r\n, 2\r\n1*2\r\nout.ucn\r\n3*1\r\n", "in.ucn"},
-      {"in.ucn\r\n1\r\nout.ucn\r\n2 2\r\n  (3)\r\n", "in.ucn"},
-      {"in.ucn\r\n12x\r\n", "in.ucn"},
+      // The grid 0 0 1 (two null values): a raw layer of no values, whose read still needs a
+      // byte after the header, here a stray one that the next header read ends the scan at.
+      {"  in.ucn\r\n\r\n\t2 junk\r\nout.ucn\r\n2*,\r\n\r\n 1 9\r\n", "  in.ucn",
+       one_layer(2, 0, 0) + "\x05"},
+      {"in.ucn\r\n, 2\r\n1*2\r\nout.ucn\r\n3*1\r\n", "in.ucn", one_layer(2, 1, 1)},
+      {"in.ucn\r\n1\r\nout.ucn\r\n2 2\r\n  (3)\r\n", "in.ucn", one_layer(1, 2, 2)},
+      {"in.ucn\r\n12x\r\n", "in.ucn", one_layer(1, 2, 2)},
   };
-  for (const auto& [answers, input_file] : cases) {
+  for (const Case& c : cases) {
+    const std::string& answers = c.answers;
     TempDir from_file;
-    const ProgramResult expected = answer(from_file, answers, InputFrom::kFile, input_file);
+    testing::write_file(from_file.file(c.input_file), c.input);
+    const ProgramResult expected = answer(from_file, answers, InputFrom::kFile, c.input_file);
     for (InputFrom from : {InputFrom::kPipe, InputFrom::kConsole}) {
       if (from == InputFrom::kConsole && kProgramOnWindows) continue;  // skipped below
       TempDir dir;
-      ProgramResult r = answer(dir, answers, from, input_file);
+      testing::write_file(dir.file(c.input_file), c.input);
+      ProgramResult r = answer(dir, answers, from, c.input_file);
       EXPECT_EQ(r.exit_status, expected.exit_status) << answers;
       EXPECT_EQ(r.output, expected.output) << answers;
       EXPECT_EQ(r.error, expected.error) << answers;
@@ -138,6 +151,7 @@ TEST(Answers, CtrlZEndsTheDataFromAFileButOnlyTheTypedLineOnAConsole) {
   }
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
   TempDir dir;
+  testing::write_file(dir.file("in.ucn"), one_layer(2, 1, 1));
   ProgramResult r = answer(dir, answers, InputFrom::kConsole);
   EXPECT_EQ(r.exit_status, 12);
   EXPECT_EQ(r.error,

@@ -55,7 +55,7 @@ foreach(page finalcon ucndump ucnconvert)
 endforeach()
 file(READ ${folder}/README.txt readme)
 if(NOT readme MATCHES "^Finalcon ${VERSION} for Windows\n" OR readme MATCHES "@[A-Z]+@"
-   OR NOT readme MATCHES "\nWhen a run fails\n.*\n  12 ")
+   OR NOT readme MATCHES "\nWhen a run fails\n.*\nThe answers \\(unit= 5\\)\n.*\nThe traceback line\n")
   message(FATAL_ERROR "README.txt is not the Windows quick start with the failures of finalcon.txt")
 endif()
 file(READ ${folder}/examples/answers.txt answers_text)
