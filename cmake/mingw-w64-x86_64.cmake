@@ -1,6 +1,6 @@
 # Cross-compiling the Windows program on Linux with mingw-w64 (its POSIX-threads variant, which
-# std::thread needs). Test programs run under Wine's 64-bit loader through tools/wine-session,
-# which keeps one Wine server for the build tree's own prefix (FINALCON_WINE_PREFIX).
+# std::thread needs). Test programs run under Wine's 64-bit loader through wine-session (beside
+# this file), which keeps one Wine server for the build tree's own prefix (FINALCON_WINE_PREFIX).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -17,7 +17,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(FINALCON_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix" CACHE PATH
     "Wine prefix in which the Windows test programs run")
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    "${CMAKE_CURRENT_LIST_DIR}/../tools/wine-session;${FINALCON_WINE_PREFIX};run")
+    "${CMAKE_CURRENT_LIST_DIR}/wine-session;${FINALCON_WINE_PREFIX};run")
 
 # Every program links the compiler's runtime statically, so it needs no DLL besides the system's
 # (neither on a user's machine nor under Wine).

@@ -7,7 +7,9 @@
 //                 header with the same first seven fields and its own layer index;
 //   inconsistent: the three message lines, and an output file as it was before;
 //   a failure:    the end of file or the end of record while reading layer values (statement 88),
-//                 and an output file as it was before.
+//                 or at the first header read when the file holds no complete first header
+//                 (statement 76), and an output file as it was before.
+// A write-out needs at least one pair read, so it never happens without layers.
 // The grid is always small enough to be reserved. The sequential and every skip-ahead scan give
 // the same end, console text and output bytes, also when the input file grows or is cut during
 // the run; the program never changes the input file; finishing the files reports nothing.
@@ -152,17 +154,50 @@ void check_write_out(const ExtractionCase& c, const std::string& output) {
   }
 }
 
+// What the file's first bytes decide about the first header read: it succeeds on a complete header
+// record of the style (44 bytes raw; a length field of 44 or more, that many bytes and the trailing
+// length field record-framed), and it fails where the file ends before 44 header bytes or a
+// record-framed length field is 0 to 43. A file that ends in the rest of a longer record, after
+// the header's bytes, may go either way, and so may a short file that grows during the run.
+struct FirstHeader {
+  bool succeeds = false;
+  bool fails = false;
+};
+
+FirstHeader first_header(const ExtractionCase& c) {
+  const std::size_t lead = c.style == 1 ? kLengthFieldBytes : 0;
+  FirstHeader first;
+  first.fails = c.file.size() < lead + kLayerHeaderBytes;
+  if (c.style == 2 || c.file.size() < kLengthFieldBytes) {
+    first.succeeds = !first.fails;
+    return first;
+  }
+  const std::int32_t length = field_at(c.file, 0);
+  const auto header_bytes = static_cast<std::int32_t>(kLayerHeaderBytes);
+  if (length >= 0 && length < header_bytes) first.fails = true;
+  first.succeeds = length >= header_bytes &&
+                   c.file.size() >= 2 * kLengthFieldBytes + static_cast<std::size_t>(length);
+  return first;
+}
+
 void check_result(const ExtractionCase& c, const Result& r) {
   expect(r.ending_report.empty(), "finishing the files reported " + r.ending_report);
   // What an output file holds when the run ends before its first write.
   const std::string untouched = c.same_file ? c.file : c.old_output ? kOldOutput : "";
+  const FirstHeader first = first_header(c);
+  // A file that grows after the first read may complete a header that it began.
+  if (first.fails && c.change != InputChange::kGrows) {
+    expect(r.statement == statement::kReadLayerHeader,
+           describe(r) + ": no complete first header, yet its read did not fail");
+  }
+  if (first.succeeds) {
+    expect(r.statement != statement::kReadLayerHeader,
+           describe(r) + ": the first header is complete, yet a header read failed");
+  }
   if (r.end == "written") {
     expect(r.console.empty(), "written with console text");
-    if (c.layers <= 0) {
-      expect(r.output == untouched, "no layers, yet the output file changed");
-    } else {
-      check_write_out(c, r.output);
-    }
+    expect(c.layers > 0, "written without layers");
+    check_write_out(c, r.output);
     return;
   }
   expect(r.end != "memory", "a grid of at most 100,000 values could not be reserved");
@@ -171,7 +206,8 @@ void check_result(const ExtractionCase& c, const Result& r) {
     expect(r.console == kInconsistency, "inconsistency message: " + r.console);
     return;
   }
-  expect(r.statement == statement::kReadLayerValues, "failure outside the values read: " + r.end);
+  expect(r.statement == statement::kReadLayerValues || r.statement == statement::kReadLayerHeader,
+         "failure outside the header and values reads: " + r.end);
   const bool end_of_file =
       r.end == "An endfile record was detected in a READ statement (unit=10)." &&
       r.severity == Severity::kSevere;

@@ -13,6 +13,18 @@ NameField name_or_default(NameField name, std::string_view default_name) {
 
 }  // namespace
 
+std::optional<Severity> severity_of(ExtractionEnd end) {
+  switch (end) {
+    case ExtractionEnd::kMemoryShortage:
+      return Severity::kSevere;
+    case ExtractionEnd::kInconsistent:
+      return Severity::kError;
+    case ExtractionEnd::kWritten:
+      break;
+  }
+  return std::nullopt;
+}
+
 ExtractionEnd extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& output_unit,
                                  const GridSize& grid, Interrupts* interrupts, ScanMode mode) {
   Extraction extraction(input_unit, output_unit, grid, mode);
@@ -33,8 +45,8 @@ ExtractionEnd extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& 
   return ExtractionEnd::kWritten;
 }
 
-void drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit, Unit& output_unit,
-               Interrupts* interrupts) {
+ExtractionEnd drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit,
+                        Unit& output_unit, Interrupts* interrupts) {
   output.print({" Finalcon - extract final concentrations from a UCN file for a restart run.", ""},
                statement::kBanner);
 
@@ -55,7 +67,9 @@ void drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit, Uni
   }
   const Style style = static_cast<Style>(file_style);
 
-  input_unit.open(name, style, statement::kOpenInput);
+  // A name that names no file is reported, not created: a mistyped name must not give a restart
+  // file of nothing, written over the one that the output name may name.
+  input_unit.open(name, style, statement::kOpenInput, IfMissing::kFail);
 
   output.print({" Enter name of the output file (default is RESTART.UCN): "},
                statement::kOutputNamePrompt);
@@ -67,7 +81,7 @@ void drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit, Uni
   std::int32_t* const grid_targets[] = {&grid.column_count, &grid.row_count, &grid.layer_count};
   input.read_integers(grid_targets, statement::kReadGridSize);
 
-  extract_final_grid(output, input_unit, output_unit, grid, interrupts);
+  return extract_final_grid(output, input_unit, output_unit, grid, interrupts);
 }
 
 }  // namespace finalcon

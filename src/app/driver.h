@@ -1,23 +1,31 @@
 // The run driver: the banner, the four questions, the two opens and the extraction.
 #pragma once
 
+#include <optional>
+
 #include "app/interrupts.h"
 #include "console/console_input.h"
 #include "console/console_output.h"
 #include "extract/extraction.h"
 #include "files/unit.h"
+#include "report/failure.h"
 
 namespace finalcon {
 
 inline constexpr std::string_view kDefaultInputName = "PLUV001.UCN";
 inline constexpr std::string_view kDefaultOutputName = "RESTART.UCN";
 
-// Runs the dialogue and the extraction. Returns at a normal stop; a failure raises its report.
-// `interrupts`, when given, are held from the first write to a regular output file on.
-void drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit, Unit& output_unit,
-               Interrupts* interrupts = nullptr);
-
 enum class ExtractionEnd { kWritten, kMemoryShortage, kInconsistent };
+
+// The exit status of a run that stopped after its extraction, which writes no report: none after
+// the write-out; E after the inconsistency message (the answers do not fit the file), S after the
+// memory-shortage message (the grid cannot be held). Neither of the two makes a restart file.
+std::optional<Severity> severity_of(ExtractionEnd end);
+
+// Runs the dialogue and the extraction. Returns how the extraction ended; a failure raises its
+// report. `interrupts`, when given, are held from the first write to a regular output file on.
+ExtractionEnd drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit,
+                        Unit& output_unit, Interrupts* interrupts = nullptr);
 
 // Runs the extraction's steps on the two open units and prints the memory-shortage or the
 // inconsistency message when it ends early; `interrupts`, when given, are held during the

@@ -9,8 +9,9 @@ namespace finalcon {
 
 // Runs the dialogue and the extraction, reports a failure that ends them, and ends the run: the
 // pending console line and standard output, then the input and the output file in that order.
-// Returns the exit status: 0 after a normal stop, else the highest severity reported. With the
-// process's `interrupts`, one held during the write-out ends the process after the ending instead.
+// Returns the exit status: 0 after the write-out, else the highest severity reported, or that of
+// the message that stopped the extraction (driver.h: severity_of). With the process's
+// `interrupts`, one held during the write-out ends the process after the ending instead.
 int run(Streams& streams, Disk& disk, Interrupts* interrupts = nullptr);
 
 }  // namespace finalcon

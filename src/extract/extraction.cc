@@ -60,12 +60,14 @@ bool Extraction::scan() {
       s.grid_values > 0 && use_skip_ahead(s.mode, s.input, layer_bytes) &&
       s.skip_ahead_scan.begin(s.input, s.mode, s.grid, layer_bytes, s.final_grid);
 
-  for (;;) {
-    // The end of the file, and a header record cut short (a file cut off while it was written),
-    // end the scan; any other failure to read a header is reported, so that an input that cannot
-    // be read never gives a restart file.
+  for (bool first = true;; first = false) {
+    // After a pair, the end of the file and a header record cut short (a file cut off while it
+    // was written) end the scan. Any other failure to read a header is reported, so that an input
+    // that cannot be read never gives a restart file; so is every failure of the first header
+    // read, since an empty input, or one cut inside its first header, has nothing to restart from.
     const Outcome header = read_layer_header(s.input, s.last);
-    if (header.status == read_status::kEndOfFile || header.status == read_status::kEndOfRecord) {
+    if (!first &&
+        (header.status == read_status::kEndOfFile || header.status == read_status::kEndOfRecord)) {
       break;
     }
     require(header, statement::kReadLayerHeader);

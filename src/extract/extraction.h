@@ -4,10 +4,11 @@
 // reserve() reserves the final grid. scan() reads the input unit pair by pair, letting each
 // layer's values overwrite that layer's slot, until a header read meets the end of the file or a
 // header record cut short; it stops at a header that does not fit the entered grid size, and any
-// other failure to read a header raises its report. write_out() writes one header and one values
-// record for every layer 1..layer_count to the output unit, every header carrying the first
-// seven fields of the last header read. A failure on a file raises its report; the caller prints
-// the messages of the two early ends. The grid is released with the object.
+// other failure to read a header raises its report, as does every failure of the first header
+// read (an input without one complete header holds nothing to restart from). write_out() writes one
+// header and one values record for every layer 1..layer_count to the output unit, every header
+// carrying the first seven fields of the last header read. A failure on a file raises its report;
+// the caller prints the messages of the two early ends. The grid is released with the object.
 //
 // On a regular input file with layers of a transfer buffer or more, the scan reads every header
 // but passes over each values record after checking it as a read would, remembering where it

@@ -6,9 +6,9 @@
 // time; only a PositionedReader may be used from several threads at once.
 //
 // A failed call returns the platform's error code. Codes come in two numberings: the C runtime's
-// error number of the basic file calls that create a missing file ("open", "close"), and the
-// system's error code of every other call. On POSIX both are errno; on Windows the second is
-// GetLastError(). error_text() is told which numbering a code belongs to.
+// error number of the basic file calls that create a missing file or find why a name names none
+// ("open", "close"), and the system's error code of every other call. On POSIX both are errno; on
+// Windows the second is GetLastError(). error_text() is told which numbering a code belongs to.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +22,9 @@ namespace finalcon {
 enum class FileKind { kRegular, kDirectory, kOther };
 enum class Access { kReadWrite, kReadOnly, kWriteOnly };
 enum class ErrorCodes { kRuntime, kSystem };
+// What an open does with a name that names no file: the output file is created, the input file
+// never is (a mistyped name must not become an empty input).
+enum class IfMissing { kCreate, kFail };
 
 // What a look at a path finds. A path that cannot be looked at counts as missing.
 struct PathInfo {
@@ -92,9 +95,16 @@ class Disk {
   // sets `failed_call` to "open" or "close".
   virtual int create_empty(const std::string& path, const char*& failed_call) = 0;
 
-  // Opens the file for transfer without truncating it, creating it if it is missing; other
-  // programs may read and write it meanwhile. `value` is the handle.
-  virtual DiskResult open(const std::string& path, Access access) = 0;
+  // Opens an existing file for reading only and closes it again, creating nothing: the failure of
+  // this open says why a name names no file. On failure returns the runtime error number and sets
+  // `failed_call` to "open" or "close"; 0 when the file exists after all.
+  virtual int open_existing(const std::string& path, const char*& failed_call) = 0;
+
+  // Opens the file for transfer without truncating it; other programs may read and write it
+  // meanwhile. A missing file is created, or the open fails, as `if_missing` says. `value` is the
+  // handle. A call that leaves `if_missing` out creates.
+  virtual DiskResult open(const std::string& path, Access access,
+                          IfMissing if_missing = IfMissing::kCreate) = 0;
 
   // Reads up to `size` bytes at the current position; a value of 0 is the end of the file.
   virtual DiskResult read(Handle handle, void* data, std::size_t size) = 0;

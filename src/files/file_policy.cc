@@ -26,21 +26,26 @@ bool path_from_name(std::span<const char> field, std::string& path) {
   return end > 0;
 }
 
-Outcome look_at_file(Disk& disk, const std::string& path, int unit_number, PathInfo& info) {
+Outcome look_at_file(Disk& disk, const std::string& path, int unit_number, IfMissing if_missing,
+                     PathInfo& info) {
   info = disk.query(path);
   if (info.exists) return {};
   const char* failed_call = "open";
-  if (int error = disk.create_empty(path, failed_call)) {
+  const int error = if_missing == IfMissing::kCreate ? disk.create_empty(path, failed_call)
+                                                     : disk.open_existing(path, failed_call);
+  if (error != 0) {
     return platform_failure(disk.error_text(error, ErrorCodes::kRuntime), failed_call, error,
                             unit_number);
   }
-  info = PathInfo{};
-  info.exists = true;
+  // The file has been created empty; or another program has just made the input that the look
+  // missed, which is looked at again (should it have gone again, its first transfer says so).
+  if (if_missing == IfMissing::kFail) info = disk.query(path);
+  if (!info.exists) info = PathInfo{.exists = true};
   return {};
 }
 
 Outcome open_for_transfer(Disk& disk, const std::string& path, const PathInfo& info, Style style,
-                          bool writing, int unit_number, Handle& handle) {
+                          bool writing, IfMissing if_missing, int unit_number, Handle& handle) {
   if (info.kind == FileKind::kDirectory) {
     return failure(read_status::kDirectory, Severity::kError,
                    "An I/O statement cannot be executed for a directory", unit_number);
@@ -63,7 +68,7 @@ Outcome open_for_transfer(Disk& disk, const std::string& path, const PathInfo& i
   }
   DiskResult opened;
   for (Access access : attempts) {
-    opened = disk.open(path, access);
+    opened = disk.open(path, access, if_missing);
     if (opened.error == 0) break;
   }
   if (opened.error != 0) {

@@ -1,12 +1,14 @@
 // What the file layer does with a name and a file before any record moves.
 //
-// The name rules turn the 80-character name field into a path. The open looks at the path,
-// records what it finds and creates a missing file empty, leaving an existing one untouched. The
-// first record transfer opens the file: a directory is refused, the record-framed style takes no
-// file that is not regular (the null device excepted, for writing), and the open is tried for
-// reading and writing, then reading only, then writing only (a read-only regular file: reading
-// only; a pipe or device: only the transfer at hand). Every transfer then checks the permission
-// that the open found.
+// The name rules turn the 80-character name field into a path. The open looks at the path and
+// records what it finds, leaving an existing file untouched; a missing file is created empty, or,
+// where the unit must not create one (the input), the open fails with the reason the platform
+// gives. The first record transfer opens the file: a directory is refused, the record-framed style
+// takes no file that is not regular (the null device excepted, for writing), and the open is tried
+// for reading and writing, then reading only, then writing only (a read-only regular file: reading
+// only; a pipe or device: only the transfer at hand); a file that has vanished since the look is
+// created again, or not, as at the look. Every transfer then checks the permission that the open
+// found.
 #pragma once
 
 #include <span>
@@ -23,13 +25,16 @@ namespace finalcon {
 // anywhere (a platform path ends there and would name another file). Trailing blanks are cut.
 bool path_from_name(std::span<const char> field, std::string& path);
 
-// The look at `path` at the open, creating the file empty when it is missing. A failed creation
-// gives the platform failure line of "open" or "close".
-Outcome look_at_file(Disk& disk, const std::string& path, int unit_number, PathInfo& info);
+// The look at `path` at the open. A missing file is created empty (IfMissing::kCreate), a failed
+// creation giving the platform failure line of "open" or "close"; or it is not (kFail), and an
+// open of the name that creates nothing gives the line that says why the name names no file,
+// e.g. "No such file or directory (open, errno=2, unit=10).".
+Outcome look_at_file(Disk& disk, const std::string& path, int unit_number, IfMissing if_missing,
+                     PathInfo& info);
 
 // Opens the file for its first transfer, as the rules above say; `handle` receives it.
 Outcome open_for_transfer(Disk& disk, const std::string& path, const PathInfo& info, Style style,
-                          bool writing, int unit_number, Handle& handle);
+                          bool writing, IfMissing if_missing, int unit_number, Handle& handle);
 
 // The permission check at the start of every transfer.
 Outcome check_permission(const PathInfo& info, bool writing, int unit_number);

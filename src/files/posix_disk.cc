@@ -28,6 +28,21 @@ bool same_as_null_device(const struct stat& st) {
          st.st_rdev == null_st.st_rdev;
 }
 
+// The open and close of create_empty() and open_existing(): the error number of the call that
+// failed, which `failed_call` names.
+int open_and_close(const std::string& path, int flags, const char*& failed_call) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, kNewFileMode);
+  if (fd < 0) {
+    failed_call = "open";
+    return errno;
+  }
+  if (::close(fd) != 0) {
+    failed_call = "close";
+    return errno;
+  }
+  return 0;
+}
+
 DiskResult positioned_read(int fd, void* data, std::size_t size, std::int64_t offset) {
   for (;;) {
     ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
@@ -74,24 +89,21 @@ class PosixDisk final : public Disk {
   }
 
   int create_empty(const std::string& path, const char*& failed_call) override {
-    int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, kNewFileMode);
-    if (fd < 0) {
-      failed_call = "open";
-      return errno;
-    }
-    if (::close(fd) != 0) {
-      failed_call = "close";
-      return errno;
-    }
-    return 0;
+    return open_and_close(path, O_CREAT | O_TRUNC | O_WRONLY, failed_call);
   }
 
-  DiskResult open(const std::string& path, Access access) override {
+  // Not blocking, so that a FIFO that has just come into being does not wait for its writer.
+  int open_existing(const std::string& path, const char*& failed_call) override {
+    return open_and_close(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, failed_call);
+  }
+
+  DiskResult open(const std::string& path, Access access, IfMissing if_missing) override {
     int flags = access == Access::kReadWrite  ? O_RDWR
                 : access == Access::kReadOnly ? O_RDONLY
                                               : O_WRONLY;
+    if (if_missing == IfMissing::kCreate) flags |= O_CREAT;
     for (;;) {
-      int fd = ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, kNewFileMode);
+      int fd = ::open(path.c_str(), flags | O_CLOEXEC, kNewFileMode);
       if (fd >= 0) {
         struct stat st;
         if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) fcntl(fd, F_SETPIPE_SZ, kPipeBytes);

@@ -4,7 +4,8 @@
 
 namespace finalcon {
 
-void Unit::open(std::span<const char> name_field, Style style, int statement) {
+void Unit::open(std::span<const char> name_field, Style style, int statement,
+                IfMissing if_missing) {
   if (!path_from_name(name_field, path_)) {
     raise_failure(
         {"The value of the FILE specifier in an OPEN statement is invalid " + unit_text(number_),
@@ -13,7 +14,8 @@ void Unit::open(std::span<const char> name_field, Style style, int statement) {
          {}});
   }
   style_ = style;
-  require(look_at_file(disk_, path_, number_, info_), statement);
+  if_missing_ = if_missing;
+  require(look_at_file(disk_, path_, number_, if_missing_, info_), statement);
   state_ = State::kConnected;
 }
 
@@ -22,7 +24,8 @@ void Unit::open(std::span<const char> name_field, Style style, int statement) {
 Outcome Unit::begin_transfer(bool writing) {
   if (state_ == State::kConnected) {
     Handle handle = kNoHandle;
-    Outcome opened = open_for_transfer(disk_, path_, info_, style_, writing, number_, handle);
+    Outcome opened =
+        open_for_transfer(disk_, path_, info_, style_, writing, if_missing_, number_, handle);
     if (!opened.ok()) return opened;
     if (Outcome attached = file_.attach(handle, is_regular_file()); !attached.ok()) {
       disk_.close(handle);

@@ -2,11 +2,12 @@
 // (11), tying the name and file rules (file_policy.h), the buffered file (buffered_file.h) and
 // the record framing (records.h) together.
 //
-// open() connects a name to the unit: it checks the name, creates a missing file empty and
-// records what the file is, but leaves the file untouched. The first record transfer opens the
-// file for transfer. Records are read and written whole, front to back. Reads and writes return
-// an Outcome; callers that do not want a status pass it to require(). finish() ends the unit at
-// the end of the run. A unit is used by one thread; parallel_reader() serves others.
+// open() connects a name to the unit: it checks the name, creates a missing file empty (or,
+// for the input, fails on it) and records what the file is, but leaves the file untouched. The
+// first record transfer opens the file for transfer. Records are read and written whole, front to
+// back. Reads and writes return an Outcome; callers that do not want a status pass it to require().
+// finish() ends the unit at the end of the run. A unit is used by one thread; parallel_reader()
+// serves others.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +27,11 @@ class Unit {
   Unit(const Unit&) = delete;
   Unit& operator=(const Unit&) = delete;
 
-  // Connects the unit to the file that the 80-character name field names, in `style`. A failure
-  // raises the report of `statement`.
-  void open(std::span<const char> name_field, Style style, int statement);
+  // Connects the unit to the file that the 80-character name field names, in `style`; a name
+  // that names no file is created empty or fails the open, as `if_missing` says, here and at the
+  // first transfer. A failure raises the report of `statement`.
+  void open(std::span<const char> name_field, Style style, int statement,
+            IfMissing if_missing = IfMissing::kCreate);
 
   // Reads one record into `items`, filled in order (records.h). Outcomes: 0; -1 when the file
   // ends where the read needs a byte; 134 when a record-framed payload is shorter than the items;
@@ -85,6 +88,7 @@ class Unit {
   const int number_;
   std::string path_;
   Style style_ = Style::kRecordFramed;
+  IfMissing if_missing_ = IfMissing::kCreate;
   State state_ = State::kUnconnected;
   LastOperation last_operation_ = LastOperation::kNone;
   PathInfo info_;  // what the open found

@@ -122,6 +122,21 @@ PathInfo query_attributes(const std::wstring& path) {
   return info;
 }
 
+// The open and close of create_empty() and open_existing(), by the C runtime's calls, so that a
+// failure reports the runtime's errno and its text; `failed_call` names the call that failed.
+int open_and_close(const std::string& path, int flags, const char*& failed_call) {
+  int fd = _wopen(wide_path(path).c_str(), flags | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) {
+    failed_call = "open";
+    return errno;
+  }
+  if (_close(fd) != 0) {
+    failed_call = "close";
+    return errno;
+  }
+  return 0;
+}
+
 class WindowsDisk final : public Disk {
  public:
   PathInfo query(const std::string& path) override {
@@ -151,27 +166,21 @@ class WindowsDisk final : public Disk {
     return info;
   }
 
-  // The C runtime's calls, so that a failure reports the runtime's errno and its text.
   int create_empty(const std::string& path, const char*& failed_call) override {
-    int fd = _wopen(wide_path(path).c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY,
-                    _S_IREAD | _S_IWRITE);
-    if (fd < 0) {
-      failed_call = "open";
-      return errno;
-    }
-    if (_close(fd) != 0) {
-      failed_call = "close";
-      return errno;
-    }
-    return 0;
+    return open_and_close(path, _O_CREAT | _O_TRUNC | _O_WRONLY, failed_call);
   }
 
-  DiskResult open(const std::string& path, Access access) override {
+  int open_existing(const std::string& path, const char*& failed_call) override {
+    return open_and_close(path, _O_RDONLY, failed_call);
+  }
+
+  DiskResult open(const std::string& path, Access access, IfMissing if_missing) override {
     DWORD wanted = access == Access::kReadWrite  ? GENERIC_READ | GENERIC_WRITE
                    : access == Access::kReadOnly ? GENERIC_READ
                                                  : GENERIC_WRITE;
     HANDLE handle = CreateFileW(wide_path(path).c_str(), wanted, kShareReadWrite, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                if_missing == IfMissing::kCreate ? OPEN_ALWAYS : OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return {0, last_error()};
     return {as_handle(handle), 0};
   }

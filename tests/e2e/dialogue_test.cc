@@ -33,6 +33,19 @@ std::string traceback(int statement) {
   return " Error occurs at or near line " + std::to_string(statement) + " of main    \r\n";
 }
 
+// The input of a complete run: one layer of `columns` x `rows` in `style`, which the write-out
+// gives back unchanged.
+std::string one_layer(int style, std::int32_t columns, std::int32_t rows) {
+  return testing::pair(style, testing::saved_header(1, 1, columns, rows), 7);
+}
+
+// A directory that holds the input file `name` (one layer of 3 x 2, record-framed, unless `bytes`
+// says otherwise).
+void hold_input(const TempDir& dir, const std::string& bytes = one_layer(1, 3, 2),
+                const std::string& name = "in.ucn") {
+  testing::write_file(dir.file(name), bytes);
+}
+
 // Runs the dialogue in `dir`; the answers name the files in.ucn and out.ucn unless `input_file`
 // and `output_file` say otherwise.
 ProgramResult run_in(const TempDir& dir, const std::string& answers,
@@ -52,19 +65,21 @@ ProgramResult run_in(const TempDir& dir, const std::string& answers,
 
 TEST(Dialogue, AnswersFromFileAndRedirectedOutputGiveThePlainMessageLines) {
   TempDir dir;
+  hold_input(dir, one_layer(1, 3, 2), "PLUV001.UCN");
   ProgramResult r = run_in(dir, "\n1\n\n3 2 1\n", InputFrom::kFile, OutputTo::kFile,
                            OutputTo::kFile, "PLUV001.UCN", "RESTART.UCN");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.output, kTitle + "\r\n\r\n" + kInputPrompt + "\r\n" + kStyle1 + "\r\n" + kStyle2 +
                           "\r\n" + kOutputPrompt + "\r\n" + kGridPrompt + "\r\n");
   EXPECT_EQ(r.error, "");
-  // Blank answers select both default names; both files now exist.
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"PLUV001.UCN", "RESTART.UCN"}));
+  // Blank answers select both default names: the restart file is the input's one layer.
+  EXPECT_EQ(testing::read_file(dir.file("RESTART.UCN")), one_layer(1, 3, 2));
 }
 
 TEST(Dialogue, ConsoleRunWritesTheInteractiveByteSequence) {
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
   TempDir dir;
+  hold_input(dir, one_layer(2, 3, 2));
   ProgramResult r = run_in(dir, "in.ucn\r\n3\r\n2\r\nout.ucn\r\n3 2 1\r\n", InputFrom::kConsole,
                            OutputTo::kConsole, OutputTo::kConsole);
   EXPECT_EQ(r.exit_status, 0);
@@ -78,6 +93,7 @@ TEST(Dialogue, ConsoleRunWritesTheInteractiveByteSequence) {
 TEST(Dialogue, AnswersFromFileWithOutputOnConsole) {
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
   TempDir dir;
+  hold_input(dir);
   ProgramResult r =
       run_in(dir, "in.ucn\n1\nout.ucn\n3 2 1\n", InputFrom::kFile, OutputTo::kConsole);
   EXPECT_EQ(r.exit_status, 0);
@@ -88,6 +104,7 @@ TEST(Dialogue, AnswersFromFileWithOutputOnConsole) {
 TEST(Dialogue, AnswersTypedWithOutputToFile) {
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
   TempDir dir;
+  hold_input(dir, one_layer(2, 3, 2));
   ProgramResult r = run_in(dir, "in.ucn\r\n2\r\nout.ucn\r\n3 2 1\r\n", InputFrom::kConsole);
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.output, kTitle + "\r\n\r\n" + kInputPrompt + "\r\n" + kStyle1 + "\r\n" + kStyle2 +
@@ -97,6 +114,7 @@ TEST(Dialogue, AnswersTypedWithOutputToFile) {
 TEST(Dialogue, ReportToFileWhileOutputIsOnConsoleComesBeforeThePendingLineEnd) {
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
   TempDir dir;
+  hold_input(dir);
   ProgramResult r = run_in(dir, "in.ucn\n1\nout.ucn\n", InputFrom::kFile, OutputTo::kConsole);
   EXPECT_EQ(r.exit_status, 12);
   EXPECT_EQ(r.error, kEndfile + "\r\n" + traceback(62));
@@ -106,6 +124,7 @@ TEST(Dialogue, ReportToFileWhileOutputIsOnConsoleComesBeforeThePendingLineEnd) {
 TEST(Dialogue, ReportOnTheSameConsoleStartsOnANewLine) {
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
   TempDir dir;
+  hold_input(dir);
   ProgramResult r =
       run_in(dir, "in.ucn\n1\n", InputFrom::kFile, OutputTo::kConsole, OutputTo::kConsole);
   EXPECT_EQ(r.exit_status, 12);
@@ -123,6 +142,7 @@ TEST(Dialogue, EndOfInputAtEachQuestionEndsTheRunWithItsStatement) {
                         Case{"in.ucn\n1\nout.ucn\n3 4\n", 62}}) {
     for (InputFrom from : {InputFrom::kFile, InputFrom::kPipe}) {
       TempDir dir;
+      hold_input(dir);
       ProgramResult r = run_in(dir, c.answers, from);
       EXPECT_EQ(r.exit_status, 12) << c.statement;
       EXPECT_EQ(r.error, kEndfile + "\r\n" + traceback(c.statement));
@@ -141,6 +161,7 @@ TEST(Dialogue, NoStandardInputAtAllIsAnEmptyInput) {
 
 TEST(Dialogue, InvalidStyleAnswersRepeatBothPromptLines) {
   TempDir dir;
+  hold_input(dir, one_layer(2, 1, 1));
   ProgramResult r = run_in(dir, "in.ucn\n0\n3\n-1\n2\nout.ucn\n1 1 1\n");
   EXPECT_EQ(r.exit_status, 0);
   std::string style = kStyle1 + "\r\n" + kStyle2 + "\r\n";
@@ -156,7 +177,7 @@ TEST(Dialogue, WriteToClosedPipeOrFullDeviceIsASevereReportForUnit6) {
     std::string report;
   };
   // Redirected output is passed on at the end of the run: no traceback line. The extraction has
-  // run by then, so the output file holds its write-out: one zero header and one zero value.
+  // run by then, so the output file holds its write-out: the input's one layer.
   const std::vector<Case> cases = {
       {OutputTo::kClosedPipe, "An I/O error was detected in flush (" + testing::kClosedPipe.inside +
                                   ", errno=" + std::to_string(testing::kClosedPipe.code) +
@@ -165,10 +186,10 @@ TEST(Dialogue, WriteToClosedPipeOrFullDeviceIsASevereReportForUnit6) {
                               ", errno=" + std::to_string(testing::kDiskFull.code) +
                               ", unit= 6).\r\n"},
   };
-  const std::string write_out = testing::framed(testing::header_payload(testing::zero_header(1))) +
-                                testing::framed(std::string(4, '\0'));
+  const std::string write_out = one_layer(1, 1, 1);
   for (const Case& c : cases) {
     TempDir dir;
+    hold_input(dir, write_out);
     ProgramResult r = run_in(dir, "in.ucn\n1\nout.ucn\n1 1 1\n", InputFrom::kFile, c.out);
     EXPECT_EQ(r.exit_status, 12);
     EXPECT_EQ(r.signal, 0);

@@ -1,7 +1,7 @@
 // Faults met by the real program: files in missing or closed directories, files that change
 // between their open and their first transfer, permissions as an unprivileged user, and a grid
-// that the address space cannot hold. Each shows the message line, the exit status and what the
-// output file holds afterwards.
+// that the address space cannot hold, answer lines far longer than the address space. Each shows
+// the message line, the exit status and what the output file holds afterwards.
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -15,15 +15,8 @@
 #include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/records.h"
+#include "support/sanitized_program.h"
 #include "support/temp_dir.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define FINALCON_SANITIZED_PROGRAM 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define FINALCON_SANITIZED_PROGRAM 1
-#endif
-#endif
 
 namespace finalcon {
 namespace {
@@ -47,16 +40,6 @@ HeaderFields layer_header(std::int32_t layer) {
   HeaderFields h;
   h.layer = layer;
   return h;
-}
-
-// The write-out of a 3 x 2 grid, record-framed, after a scan that read no header at all: every
-// header field zero but the layer index, every value zero.
-std::string zero_write_out(int layers) {
-  std::string bytes;
-  for (int layer = 1; layer <= layers; ++layer) {
-    bytes += framed(header_payload(zero_header(layer))) + framed(std::string(24, '\0'));
-  }
-  return bytes;
 }
 
 void cut(const std::string& path, off_t length) {
@@ -92,38 +75,29 @@ TEST(Faults, FileChangedBetweenItsOpenAndItsFirstTransfer) {
   // The dialogue waits for a prompt on the console, which shows it at once.
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
   const std::string input = pair(1, layer_header(1), 1) + pair(1, layer_header(2), 7);
-  // A header cut after its first 20 payload bytes: its first four fields are complete.
-  HeaderFields partial = zero_header(1);
-  partial.int1 = 1;
-  partial.int2 = 2;
-  partial.int3 = 3;
-  partial.real_bits = 0x3f800000;
+  const std::string kGone = "<none>";  // the input file no longer exists
   struct Case {
     std::string name;
     std::string prompt;  // the change happens once this prompt has appeared
     std::function<void(const TempDir&)> change;
     int status;
     std::string report;
-    std::string input_after;
+    std::string input_after;   // kGone when it was removed
     std::string output_after;  // "<dir>" when the output name is now a directory
   };
   const std::vector<Case> cases = {
+      // The input is not created again at its first transfer.
       {"input removed", kOutputPrompt, [](const TempDir& d) { unlink(d.file("in.ucn").c_str()); },
-       0, "", "", zero_write_out(2)},
+       12, "No such file or directory (CreateFile, errno=2, unit=10).\r\n" + traceback(76), kGone,
+       ""},
       {"input cut inside a values record", kOutputPrompt,
        [](const TempDir& d) { cut(d.file("in.ucn"), 52 + 20); }, 12,
        "An endfile record was detected in a READ statement (unit=10).\r\n" + traceback(88),
        input.substr(0, 52 + 20), ""},
       {"input cut inside the first header", kOutputPrompt,
-       [](const TempDir& d) { cut(d.file("in.ucn"), 4 + 20); }, 0, "", input.substr(0, 4 + 20),
-       [&] {
-         std::string bytes;
-         for (int layer = 1; layer <= 2; ++layer) {
-           partial.layer = layer;
-           bytes += framed(header_payload(partial)) + framed(std::string(24, '\0'));
-         }
-         return bytes;
-       }()},
+       [](const TempDir& d) { cut(d.file("in.ucn"), 4 + 20); }, 12,
+       "An endfile record was detected in a READ statement (unit=10).\r\n" + traceback(76),
+       input.substr(0, 4 + 20), ""},
       {"output removed", kGridPrompt, [](const TempDir& d) { unlink(d.file("out.ucn").c_str()); },
        0, "", input, pair(1, layer_header(1), 1) + pair(1, layer_header(2), 7)},
       {"output replaced by a directory", kGridPrompt,
@@ -154,8 +128,12 @@ TEST(Faults, FileChangedBetweenItsOpenAndItsFirstTransfer) {
     ProgramResult r = run_program(run);
     EXPECT_EQ(r.exit_status, c.status) << c.name;
     EXPECT_EQ(r.error, c.report) << c.name;
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.ucn", "out.ucn"})) << c.name;
-    EXPECT_EQ(read_file(dir.file("in.ucn")), c.input_after) << c.name;
+    if (c.input_after == kGone) {
+      EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.ucn"}) << c.name;
+    } else {
+      EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.ucn", "out.ucn"})) << c.name;
+      EXPECT_EQ(read_file(dir.file("in.ucn")), c.input_after) << c.name;
+    }
     if (c.output_after == "<dir>") {
       struct stat st;
       EXPECT_TRUE(stat(dir.file("out.ucn").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << c.name;
@@ -269,31 +247,30 @@ TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
 // Records larger than the buffer are written straight from the grid, yet the write that meets the
 // limit is the one that a buffer filled and passed on in turn would make: here the end-of-run
 // flush of the last 3704 bytes (no traceback line), or the flush that the second layer's header
-// fills (statement 95). Both write-outs come from inputs that lack layers, written as zeros.
+// fills (statement 95). Both inputs hold layer 1 only; layer 2 is written as zeros.
 TEST(Faults, LimitMetWhereTheBufferMeetsIt) {
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixLimit);
   struct Case {
     std::int32_t columns, rows;
-    std::string input;
     rlim_t limit;
     std::string report;
   };
   const std::string too_large = "File too large (WriteFile, errno=27, unit=11).\r\n";
-  HeaderFields only = layer_header(1);
-  only.columns = only.rows = 50;
   const Case cases[] = {
-      {50, 50, pair(2, only, 7), 16384, too_large},
-      {4080, 1, "", 16000, too_large + traceback(95)},
+      {50, 50, 16384, too_large},
+      {4080, 1, 16000, too_large + traceback(95)},
   };
   for (const Case& c : cases) {
     const std::size_t values = static_cast<std::size_t>(c.columns) * c.rows;
-    HeaderFields first = c.input.empty() ? zero_header(1) : only;
-    std::string write_out = header_payload(first) + (c.input.empty() ? std::string(4 * values, '\0')
-                                                                     : values_payload(values, 7));
-    first.layer = 2;
-    write_out += header_payload(first) + std::string(4 * values, '\0');
+    HeaderFields only = layer_header(1);
+    only.columns = c.columns;
+    only.rows = c.rows;
+    const std::string input = pair(2, only, 7);
+    std::string write_out = input;
+    only.layer = 2;
+    write_out += header_payload(only) + std::string(4 * values, '\0');
     TempDir dir;
-    write_file(dir.file("in.ucn"), c.input);
+    write_file(dir.file("in.ucn"), input);
     ProgramRun run = dialogue(dir, "in.ucn", 2, "out.ucn",
                               std::to_string(c.columns) + " " + std::to_string(c.rows) + " 2");
     run.output_to = OutputTo::kConsole;  // not a file, so the limit leaves it alone
@@ -436,11 +413,80 @@ TEST(Faults, GridBeyondTheAddressSpaceLimitIsTheMemoryShortage) {
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(kChildSetupFailed);
   };
   ProgramResult r = run_program(run);
-  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.exit_status, 12);
   EXPECT_EQ(r.error, "");
   EXPECT_TRUE(r.output.ends_with(kGridPrompt + "\r\nSTOP.  NOT ENOUGH MEMORY\r\n")) << r.output;
   EXPECT_EQ(read_file(dir.file("out.ucn")), "old content");
 #endif
+}
+
+// An answer line of any length is passed over in bounded memory: a name line keeps its first 80
+// characters, a free-form line what a value or a report needs. Under an address-space limit far
+// below the line's length each run ends as the same answers with the line cut short do.
+TEST(Faults, AnswerLinesLongerThanTheAddressSpaceAreReadThrough) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixLimit);
+  struct Case {
+    const char* what;
+    std::string answers;        // with a long line
+    std::string short_answers;  // the same with the line cut short, or none
+    std::string input_file;
+    std::size_t limit;  // address space in bytes
+  };
+  const std::string name_line(300u << 20, 'a');
+  const std::string blanks(32u << 20, ' ');
+  const std::string kept_name(80, 'a');  // names the input file
+  const std::vector<Case> cases = {
+      {"a name line of 300 MB", name_line + "\n2\nout.ucn\n1 1 1\n",
+       kept_name + "\n2\nout.ucn\n1 1 1\n", kept_name, 150u << 20},
+      {"a style answer after 32 MB of blanks",
+       "in.ucn\n" + blanks + "2 " + blanks + "\nout.ucn\n1 1 1\n", "in.ucn\n2\nout.ucn\n1 1 1\n",
+       "in.ucn", 16u << 20},
+      {"a grid answer and 32 MB after it", "in.ucn\n2\nout.ucn\n1,1,1" + blanks + "x\n",
+       "in.ucn\n2\nout.ucn\n1,1,1\n", "in.ucn", 16u << 20},
+      {"an invalid character after 32 MB of blanks", "in.ucn\n" + blanks + "x\n", "", "in.ucn",
+       16u << 20},
+  };
+  const std::string input = pair(2, saved_header(1, 1, 1, 1), 7);  // one layer of a 1 x 1 grid
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir.file(c.input_file), input);
+    ProgramRun run;
+    run.directory = dir.path();
+    run.input = c.answers;
+    run.input_file = c.input_file;
+    run.output_file = "out.ucn";
+#ifndef FINALCON_SANITIZED_PROGRAM  // its shadow memory needs terabytes of address space
+    run.in_child = [&c] {
+      const rlimit limit = {c.limit, c.limit};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(kChildSetupFailed);
+    };
+#endif
+    const ProgramResult r = run_program(run);
+    if (c.short_answers.empty()) {
+      EXPECT_EQ(r.exit_status, 4);
+      const std::string position = std::to_string(blanks.size());
+      EXPECT_EQ(r.error,
+                "Invalid decimal character x was detected (unit= 5).\r\n"
+                "(the relative position causing an error in a record = " +
+                    position + " )\r\n" + std::string(1024, ' ') + "\r\n" + std::string(1024, ' ') +
+                    "?\r\n" + traceback(34));
+      EXPECT_EQ(dir.entries(), std::vector<std::string>{c.input_file});
+      continue;
+    }
+    TempDir short_dir;
+    write_file(short_dir.file(c.input_file), input);
+    run.directory = short_dir.path();
+    run.input = c.short_answers;
+    run.in_child = nullptr;
+    const ProgramResult expected = run_program(run);
+    ASSERT_EQ(expected.exit_status, 0) << expected.error;
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.output, expected.output);
+    EXPECT_EQ(r.error, expected.error);
+    EXPECT_EQ(dir.entries(), short_dir.entries());
+    EXPECT_EQ(read_file(dir.file("out.ucn")), read_file(short_dir.file("out.ucn")));
+  }
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ TEST(Platforms, TheWindowsProgramEndsEveryRunWithFilesOrPipesLikeTheNativeOne) {
   const std::string large_input = saved_times(1, 3000, 4, 3, 6);
   const std::string many_times = saved_times(1, 2100, 1, 2, 600);
   const std::string one_layer = pair(1, layer_of(3, 2, 1), 1);
+  const auto with_input = holding({{"in.ucn", one_layer}});
   const std::vector<Case> cases = {
       {"record-framed, longer old output cut back", answers("in.ucn", 1, "out.ucn", "3 2 3"),
        holding({{"in.ucn", framed_input}, {"out.ucn", std::string(5000, 'o')}})},
@@ -98,8 +99,17 @@ TEST(Platforms, TheWindowsProgramEndsEveryRunWithFilesOrPipesLikeTheNativeOne) {
        holding({{"in.ucn", many_times}})},
       {"many saved times of large layers, raw", answers("in.ucn", 2, "out.ucn", "2100 1 2"),
        holding({{"in.ucn", saved_times(2, 2100, 1, 2, 600)}})},
-      {"default names, the input created empty", "\n1\n\n3 2 1\n", kNothing},
-      {"invalid styles asked again", "in.ucn\n0\n3\n-1\n2\nout.ucn\n1 1 1\n", kNothing},
+      {"default names", "\n1\n\n3 2 1\n", holding({{"PLUV001.UCN", one_layer}})},
+      {"default names, the input missing", "\n1\n\n3 2 1\n", holding({{"RESTART.UCN", "old"}})},
+      {"invalid styles asked again", "in.ucn\n0\n3\n-1\n2\nout.ucn\n1 1 1\n",
+       holding({{"in.ucn", pair(2, layer_of(1, 1, 1), 1)}})},
+      {"an empty input", answers("in.ucn", 2, "out.ucn", "3 2 2"),
+       holding({{"in.ucn", ""}, {"out.ucn", "old"}})},
+      {"input cut inside its first header", answers("in.ucn", 1, "out.ucn", "3 2 2"),
+       holding({{"in.ucn", one_layer.substr(0, 30)}, {"out.ucn", "old"}})},
+      {"first header record shorter than a header", answers("in.ucn", 1, "out.ucn", "3 2 2"),
+       holding({{"in.ucn", framed(header_payload(layer_of(3, 2, 1)).substr(0, 40)) + one_layer},
+                {"out.ucn", "old"}})},
       {"header without its values", answers("in.ucn", 1, "out.ucn", "3 2 2"),
        holding({{"in.ucn", one_layer + framed(header_payload(layer_of(3, 2, 2)))}})},
       {"short values record", answers("in.ucn", 1, "out.ucn", "4 2 1"),
@@ -126,12 +136,12 @@ TEST(Platforms, TheWindowsProgramEndsEveryRunWithFilesOrPipesLikeTheNativeOne) {
        holding({{"in.ucn", one_layer}})},
       {"no layers", answers("in.ucn", 1, "out.ucn", "3 2 0"),
        holding({{"in.ucn", one_layer}, {"out.ucn", "old"}})},
-      {"invalid character in the grid size", "in.ucn\n1\nout.ucn\n3 2x 1\n", kNothing},
-      {"malformed answers", "  in.ucn\r\n\r\n\t2 junk\r\nout.ucn\r\n2*,\r\n\r\n 1 9\r\n", kNothing,
-       InputFrom::kPipe},
-      {"repeat count of zero", "in.ucn\n1\nout.ucn\n0*3\n", kNothing},
+      {"invalid character in the grid size", "in.ucn\n1\nout.ucn\n3 2x 1\n", with_input},
+      {"malformed answers", "  in.ucn\r\n\r\n\t2 junk\r\nout.ucn\r\n2*,\r\n\r\n 1 9\r\n",
+       holding({{"  in.ucn", pair(2, layer_of(0, 0, 1), 1) + "\x05"}}), InputFrom::kPipe},
+      {"repeat count of zero", "in.ucn\n1\nout.ucn\n0*3\n", with_input},
       {"Ctrl-Z ends the answers", "in\x1aignored\r\n.ucn\r\n2\r\n", kNothing},
-      {"end of input at the grid size", "in.ucn\n1\nout.ucn\n3 4\n", kNothing, InputFrom::kPipe},
+      {"end of input at the grid size", "in.ucn\n1\nout.ucn\n3 4\n", with_input, InputFrom::kPipe},
       {"no answers at all", "", kNothing},
   };
   for (const Case& c : cases) {

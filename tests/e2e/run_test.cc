@@ -41,19 +41,6 @@ TEST(Run, HeaderWithoutValuesEndsWithEndfileAtStatement88) {
   EXPECT_EQ(read_file(dir.file("out.ucn")), "old");
 }
 
-TEST(Run, InconsistentHeaderStopsNormallyAfterOneEmptyLine) {
-  TempDir dir;
-  write_file(dir.file("in.ucn"), pair(2, layer_header(1, 4, 2), 1));
-  ProgramResult r = run_with(dir, "in.ucn", 2, "out.ucn", "3 2 2");
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_TRUE(r.output.ends_with(
-      "Enter number of columns, rows and layers: \r\n\r\n"
-      "Error: either style of unformatted file or number of columns, rows, layers\r\n"
-      "       has been specified incorrectly.\r\n"))
-      << r.output;
-  EXPECT_EQ(read_file(dir.file("out.ucn")), "");
-}
-
 TEST(Run, ReadOnlyOutputIsRefusedAtTheFirstWrite) {
   TempDir dir;
   write_file(dir.file("in.ucn"), pair(1, layer_header(1), 1));

@@ -2,7 +2,9 @@
 # size in examples/answers.txt must be the sample's (ucndump checks every header against it), and
 # the run that the README shows, finalcon with examples/answers.txt from the repository root,
 # must write examples/restart.ucn holding the sample's last saved time: its last pair of every
-# layer, which is also what ucngen's listing ends with.
+# layer, which is also what ucngen's listing ends with. The same answers with the sample's name
+# mistyped must end the run with status 12 at the input's open, create nothing and leave that
+# restart file as it was.
 # With LAUNCHER (a list: a command and its arguments) every program runs through it, e.g. the
 # Windows programs under Wine.
 #   cmake -DSOURCE_DIR=... -DUCNGEN=... -DUCNDUMP=... -DFINALCON=... -DWORK_DIR=...
@@ -79,4 +81,24 @@ string(REPLACE "\n" ";" restart_lines "${restart}")
 list(POP_BACK restart_lines)
 if(NOT restart_lines STREQUAL expected)
   message(FATAL_ERROR "examples/restart.ucn:\n${restart}\nis not the sample's last saved time")
+endif()
+
+# A mistyped name: reported, nothing created, the restart file of the run before keeps its bytes.
+file(READ ${WORK_DIR}/run/examples/restart.ucn restart_bytes HEX)
+string(REPLACE "examples/sample.ucn" "examples/sampel.ucn" typo_answers "${answers}")
+list(JOIN typo_answers "\n" typo_answers)
+file(WRITE ${WORK_DIR}/typo-answers.txt "${typo_answers}\n")
+execute_process(COMMAND ${FINALCON} WORKING_DIRECTORY ${WORK_DIR}/run
+                INPUT_FILE ${WORK_DIR}/typo-answers.txt
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE error)
+string(FIND "${error}" "No such file or directory (open, errno=2, unit=10)." at)
+if(NOT status EQUAL 12 OR NOT at EQUAL 0)
+  message(FATAL_ERROR "a mistyped input name ended with status ${status}: ${error}")
+endif()
+if(EXISTS ${WORK_DIR}/run/examples/sampel.ucn)
+  message(FATAL_ERROR "a mistyped input name created examples/sampel.ucn")
+endif()
+file(READ ${WORK_DIR}/run/examples/restart.ucn restart_after HEX)
+if(NOT restart_after STREQUAL restart_bytes)
+  message(FATAL_ERROR "a mistyped input name changed examples/restart.ucn")
 endif()

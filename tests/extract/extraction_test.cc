@@ -170,29 +170,47 @@ TEST(Extraction, TruncatedHeaderEndsTheScanAndItsCompletedFieldsAreCarried) {
   EXPECT_EQ(e.output, framed(header_payload(h1)) + framed(zeros) + pair(1, h2, 3));
 }
 
-TEST(Extraction, EmptyInputWritesZeroHeadersAndZeroValues) {
-  HeaderFields zero;
-  zero.int1 = zero.int2 = zero.int3 = 0;
-  zero.real_bits = 0;
-  zero.label = std::string(16, '\0');
-  zero.columns = zero.rows = 0;
-  for (int style : {1, 2}) {
-    std::string expected;
-    for (int layer = 1; layer <= 2; ++layer) {
-      zero.layer = layer;
-      std::string values(24, '\0');
-      expected += style == 1 ? framed(header_payload(zero)) + framed(values)
-                             : header_payload(zero) + values;
+// A scan that reads no complete pair has nothing to restart from: a failure of its first header
+// read ends the run with that read's report at the header's statement, whatever the layer count,
+// and the output file keeps every byte.
+TEST(Extraction, InputWithoutOneCompleteHeaderEndsTheRunAtTheFirstHeaderRead) {
+  const std::string end_of_file = "An endfile record was detected in a READ statement (unit=10).";
+  const std::string end_of_record = "End of record was detected (unit=10).";
+  const std::string first = header_payload(header(1, 1));
+  struct Case {
+    const char* name;
+    int style;
+    std::string input;
+    std::int32_t layers;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"empty, record-framed", 1, "", 2, end_of_file},
+      {"empty, raw", 2, "", 2, end_of_file},
+      {"empty, no layers", 1, "", 0, end_of_file},
+      {"cut inside the first length field", 1, first.substr(0, 2), 2, end_of_file},
+      {"cut inside the first header, record-framed", 1, framed(first).substr(0, 30), 2,
+       end_of_file},
+      {"cut inside the first header, raw", 2, first.substr(0, 43), 2, end_of_file},
+      {"first header record of 40 bytes", 1, framed(first.substr(0, 40)) + pair(1, header(1, 1), 1),
+       2, end_of_record},
+  };
+  for (const Case& c : cases) {
+    for (ScanMode mode : {ScanMode::kSequential, ScanMode::kAuto}) {
+      Extracted e = extract(c.input, c.style, {3, 2, c.layers}, mode, "old output");
+      EXPECT_EQ(e.end, c.report) << c.name;
+      EXPECT_EQ(e.statement, statement::kReadLayerHeader) << c.name;
+      EXPECT_EQ(e.console, "") << c.name;
+      EXPECT_EQ(e.output, "old output") << c.name;
     }
-    EXPECT_EQ(
-        extract("", style, {3, 2, 2}, ScanMode::kAuto, "old, longer content of the file").output,
-        expected);
   }
 }
 
-TEST(Extraction, NoLayersWritesNothingAndKeepsAnExistingOutput) {
-  Extracted e = extract("", 1, {3, 2, 0}, ScanMode::kAuto, "old");
-  EXPECT_EQ(e.end, "written");
+// With no layers every header is beyond the layer count: nothing is written.
+TEST(Extraction, NoLayersStopAtTheFirstHeaderAndKeepAnExistingOutput) {
+  Extracted e = extract(pair(1, header(1, 1), 1), 1, {3, 2, 0}, ScanMode::kAuto, "old");
+  EXPECT_EQ(e.end, "inconsistent");
+  EXPECT_EQ(e.console, kInconsistency);
   EXPECT_EQ(e.output, "old");
 }
 

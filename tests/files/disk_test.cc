@@ -71,6 +71,29 @@ TEST(ProcessDisk, OpenKeepsAnExistingFileAndCreatesAMissingOneEmpty) {
   EXPECT_EQ(read_file(dir.file("new")), "");
 }
 
+// Without creating: an existing file opens, a missing one gives the platform's code and stays
+// missing, both for transfer (the system's code) and for the look of the open (the runtime's).
+TEST(ProcessDisk, OpenWithoutCreatingLeavesAMissingFileMissing) {
+  TempDir dir;
+  write_file(dir.file("old"), "old");
+  Disk& disk = process_disk();
+  DiskResult opened = disk.open(dir.file("old"), Access::kReadOnly, IfMissing::kFail);
+  ASSERT_EQ(opened.error, 0);
+  EXPECT_EQ(disk.close(opened.value), 0);
+  const char* failed_call = "none";
+  EXPECT_EQ(disk.open_existing(dir.file("old"), failed_call), 0);
+
+  EXPECT_EQ(disk.open(dir.file("new"), Access::kReadWrite, IfMissing::kFail).error,
+            kNoSuchFile.code);
+  EXPECT_EQ(disk.error_text(kNoSuchFile.code, ErrorCodes::kSystem), kNoSuchFile.text);
+  EXPECT_EQ(disk.open_existing(dir.file("new"), failed_call), kRuntimeNoSuchFile.code);
+  EXPECT_STREQ(failed_call, "open");
+  EXPECT_EQ(disk.error_text(kRuntimeNoSuchFile.code, ErrorCodes::kRuntime),
+            kRuntimeNoSuchFile.text);
+  EXPECT_FALSE(file_exists(dir.file("new")));
+  EXPECT_EQ(read_file(dir.file("old")), "old");
+}
+
 TEST(ProcessDisk, CutLeavesTheFilePositionWhereItWas) {
   TempDir dir;
   Disk& disk = process_disk();

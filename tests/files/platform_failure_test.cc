@@ -40,9 +40,9 @@ class FaultyDisk final : public ForwardingDisk {
     }
     return real_error;
   }
-  DiskResult open(const std::string& path, Access access) override {
+  DiskResult open(const std::string& path, Access access, IfMissing if_missing) override {
     if (int e = error("open")) return {0, e};
-    return real_.open(path, access);
+    return real_.open(path, access, if_missing);
   }
   DiskResult read(Handle h, void* data, std::size_t size) override {
     if (int e = error("read")) return {0, e};

@@ -323,12 +323,35 @@ TEST_F(FileFixture, FullDeviceReportsWhileFinishingAndTheFinishingGoesOn) {
   out.finish(kNoReport);  // closed: a second finish has nothing to do
 }
 
-TEST_F(FileFixture, MissingFileIsCreatedEmptyAtTheOpen) {
-  input.open(make_name_field(dir.file("new.ucn")), Style::kRecordFramed, 50);
+// The output unit creates a missing file at its open; the input unit reports it and creates
+// nothing, at its open and, for a file that has gone since, at its first transfer.
+TEST_F(FileFixture, MissingFileIsCreatedOrReportedAsTheOpenSays) {
+  output.open(make_name_field(dir.file("new.ucn")), Style::kRecordFramed, 57);
   EXPECT_EQ(read_file(dir.file("new.ucn")), "");
+  output.finish(kNoReport);
+
+  try {
+    input.open(make_name_field(dir.file("typo.ucn")), Style::kRecordFramed, 50, IfMissing::kFail);
+    ADD_FAILURE() << "a missing input was opened";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.message, kRuntimeNoSuchFile.text + " (open, errno=" +
+                             std::to_string(kRuntimeNoSuchFile.code) + ", unit=10).");
+    EXPECT_EQ(f.severity, Severity::kSevere);
+    EXPECT_EQ(f.statement, 50);
+  }
+  EXPECT_FALSE(file_exists(dir.file("typo.ucn")));
+
+  Unit gone{process_disk(), unit::kInputFile};
+  write_file(dir.file("in.ucn"), "");
+  gone.open(make_name_field(dir.file("in.ucn")), Style::kRaw, 50, IfMissing::kFail);
+  std::filesystem::remove(dir.file("in.ucn"));
   LayerHeader h;
-  EXPECT_EQ(read_layer_header(input, h).status, -1);
-  input.finish(kNoReport);
+  Outcome read = read_layer_header(gone, h);
+  EXPECT_EQ(read.status, read_status::kPlatform);
+  EXPECT_EQ(read.message, kNoSuchFile.text + " (CreateFile, errno=" +
+                              std::to_string(kNoSuchFile.code) + ", unit=10).");
+  EXPECT_FALSE(file_exists(dir.file("in.ucn")));
+  gone.finish(kNoReport);
 }
 
 TEST(NameField, PathRules) {

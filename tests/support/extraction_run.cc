@@ -18,7 +18,7 @@ ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
   Unit out_unit(disk, unit::kOutputFile);
   ExtractionRun r;
   try {
-    in_unit.open(make_name_field(input_path), style, statement::kOpenInput);
+    in_unit.open(make_name_field(input_path), style, statement::kOpenInput, IfMissing::kFail);
     out_unit.open(make_name_field(output_path), style, statement::kOpenOutput);
     switch (extract_final_grid(out, in_unit, out_unit, grid, nullptr, mode)) {
       case ExtractionEnd::kWritten:

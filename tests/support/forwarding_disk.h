@@ -13,8 +13,12 @@ class ForwardingDisk : public Disk {
   int create_empty(const std::string& path, const char*& failed_call) override {
     return real_.create_empty(path, failed_call);
   }
-  DiskResult open(const std::string& path, Access access) override {
-    return real_.open(path, access);
+  int open_existing(const std::string& path, const char*& failed_call) override {
+    return real_.open_existing(path, failed_call);
+  }
+  DiskResult open(const std::string& path, Access access,
+                  IfMissing if_missing = IfMissing::kCreate) override {
+    return real_.open(path, access, if_missing);
   }
   DiskResult read(Handle h, void* data, std::size_t size) override {
     return real_.read(h, data, size);

@@ -2,7 +2,7 @@
 // codes that tests inject or meet, the texts that failure lines show for them, and the name of
 // the null device. On Windows the codes are the system's (GetLastError) and the texts its
 // messages; on POSIX both are errno's. The C runtime's errno (the "open" and "close" at the
-// creation of a missing file) is the same on both.
+// creation of a missing file, or of a missing input) is the same on both.
 //
 // The texts are those of the program under test: this build's own, or, in the end-to-end tests
 // against the Windows program (FINALCON_PROGRAM_ON_WINDOWS), those that Wine gives it.
@@ -29,6 +29,8 @@ inline const PlatformError kDiskFull = {112, "Disk full", "disk full"};
 inline const PlatformError kClosedPipe = {233, "Pipe not connected", "pipe not connected"};
 // Opening a directory as a file.
 inline const PlatformError kOpenDirectory = kAccessDenied;
+// Opening a file that does not exist, without creating it.
+inline const PlatformError kNoSuchFile = {2, "File not found", "file not found"};
 inline const std::string kNullDevice = "NUL";
 #else
 inline constexpr bool kProgramOnWindows = false;
@@ -37,6 +39,8 @@ inline const PlatformError kAccessDenied = {13, "Permission denied", "permission
 inline const PlatformError kDiskFull = {28, "No space left on device", "no space left on device"};
 inline const PlatformError kClosedPipe = {32, "Broken pipe", "broken pipe"};
 inline const PlatformError kOpenDirectory = {21, "Is a directory", "is a directory"};
+inline const PlatformError kNoSuchFile = {2, "No such file or directory",
+                                          "no such file or directory"};
 inline const std::string kNullDevice = "/dev/null";
 #endif
 

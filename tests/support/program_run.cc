@@ -87,11 +87,11 @@ void check_directory_after(const ProgramRun& run, const Snapshot& before) {
   }
   for (const auto& [name, bytes] : after) {
     if (before.contains(name) || name == run.output_file) continue;
-    if (name != run.input_file) {
+    if (name == run.input_file) {
+      ADD_FAILURE() << "the run created the input file " << name << " (" << bytes.size()
+                    << " bytes)";
+    } else {
       ADD_FAILURE() << "the run left a file that was not named: " << name;
-    } else if (!bytes.empty()) {
-      ADD_FAILURE() << "the input file " << name << " was created with " << bytes.size()
-                    << " bytes";
     }
   }
 }

@@ -6,9 +6,9 @@
 // unchanged and nothing is echoed; `console` in the result holds what the program wrote there.
 //
 // Around every run of the program under test the working directory is checked: the run may
-// create the input file (empty) and create or write the output file, and nothing else. Every other
-// file in the directory keeps its bytes, the input file above all, and no other entry appears. A
-// breach fails the test.
+// create or write the output file, and nothing else. Every other file in the directory keeps its
+// bytes, the input file above all; a missing input file is never created, and no other entry
+// appears. A breach fails the test.
 #pragma once
 
 #include <sys/types.h>

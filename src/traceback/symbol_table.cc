@@ -1,9 +1,9 @@
-#include "console/symbol_table.h"
+#include "traceback/symbol_table.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "console/symbol_reading.h"
+#include "traceback/symbol_reading.h"
 
 namespace finalcon {
 namespace symbols {

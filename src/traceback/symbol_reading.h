@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "console/symbol_table.h"
+#include "traceback/symbol_table.h"
 
 namespace finalcon::symbols {
 

@@ -1,4 +1,4 @@
-#include "console/routine_name.h"
+#include "traceback/routine_name.h"
 
 #define FINALCON_TEXT(x) #x
 #define FINALCON_SYMBOL(prefix, name) FINALCON_TEXT(prefix) name

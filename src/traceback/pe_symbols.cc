@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "console/symbol_reading.h"
-#include "console/symbol_table.h"
+#include "traceback/symbol_reading.h"
+#include "traceback/symbol_table.h"
 
 namespace finalcon {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "console/routine_name.h"
-#include "console/symbol_table.h"
+#include "traceback/routine_name.h"
+#include "traceback/symbol_table.h"
 
 namespace finalcon {
 namespace {

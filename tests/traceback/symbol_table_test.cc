@@ -2,7 +2,7 @@
 // find, and truncated, corrupted and hostile images, which must give no name or a name of the
 // image, never a read outside it.
 
-#include "console/symbol_table.h"
+#include "traceback/symbol_table.h"
 
 #include <gtest/gtest.h>
 
