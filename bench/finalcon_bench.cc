@@ -34,7 +34,8 @@
 // of those cases the ratio new/baseline: the median of the rounds' ratios, the 95% confidence
 // interval of that median and the least and greatest ratio, so that a change can be shown to be
 // within noise of the old build. Both builds run from copies made side by side in the work
-// directory, read the same answers and write the same output file.
+// directory, read the same answers and write the same output file. The regular cases' own times
+// then come from those rounds too.
 //
 // The jobs lie in files of their own: options (the command line), work_files (generating and
 // preparing the files), processes and in_turn (starting and timing the commands), pinning, the
