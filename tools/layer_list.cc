@@ -35,7 +35,10 @@ std::string LayerList::text() const {
   for (const auto& [first, last] : runs_) {
     if (!text.empty()) text += ", ";
     text += std::to_string(first);
-    if (last != first) text += "-" + std::to_string(last);
+    if (last != first) {
+      text += '-';
+      text += std::to_string(last);
+    }
   }
   if (others_) text += ", and others";
   return text;
