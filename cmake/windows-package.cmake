@@ -1,21 +1,56 @@
 # The Windows program as a user gets it: finalcon-VERSION-win64.zip with the program and the
-# tools installed with it (ucndump, ucnconvert), the README, the licence and the manual pages
-# rendered to plain text (CR LF line ends) at build time. Only these files, installed as the
-# component `windows`, go into the ZIP. Included after the Debian package's settings, which it
+# tools installed with it (ucndump, ucnconvert), and text files made for Windows at build time,
+# all with CR LF line ends: README.txt (the Windows quick start), the licence, the manual pages
+# rendered to plain text, the sample with an answers file in Windows paths, and run-sample.bat,
+# which runs it. Only these files, installed as the component `windows`, go into the ZIP; the
+# developers' README.md stays out. Included after the Debian package's settings, which it
 # overrides.
 find_program(FINALCON_GROFF groff REQUIRED)
-set(manual_pages)
-foreach(page finalcon ucndump ucnconvert)
-  set(text ${CMAKE_CURRENT_BINARY_DIR}/${page}.txt)
+set(text_script ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows-text.cmake)
+set(windows_sources ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows)
+set(windows_texts)
+
+# Writes NAME in this build directory from SOURCE through cmake/windows-text.cmake, with the
+# script's further -D settings in ARGN.
+function(finalcon_windows_text name source)
+  set(text ${CMAKE_CURRENT_BINARY_DIR}/${name})
   add_custom_command(
     OUTPUT ${text}
-    COMMAND sh -c "'${FINALCON_GROFF}' -man -Tascii -P-cbou '${CMAKE_CURRENT_SOURCE_DIR}/man/${page}.1' | sed 's/$/\\r/' > '${text}'"
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/man/${page}.1
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${text} -DVERSION=${PROJECT_VERSION}
+            ${ARGN} -P ${text_script}
+    DEPENDS ${source} ${text_script}
+    COMMENT "Writing ${name} of the Windows ZIP"
+    VERBATIM)
+  set(windows_texts ${windows_texts} ${text} PARENT_SCOPE)
+endfunction()
+
+# The manual pages as plain text, left-aligned and unhyphenated, which reads best in Notepad.
+foreach(page finalcon ucndump ucnconvert)
+  set(rendered ${CMAKE_CURRENT_BINARY_DIR}/${page}.rendered)
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/man/${page}.1)
+  add_custom_command(
+    OUTPUT ${rendered}
+    COMMAND sh -c "sed '/^\\.TH/a .ad l' '${source}' | '${FINALCON_GROFF}' -t -man -Tascii -P-cbou -rHY=0 > '${rendered}'"
+    DEPENDS ${source}
     COMMENT "Rendering the manual page ${page}.1 as text"
     VERBATIM)
-  list(APPEND manual_pages ${text})
+  finalcon_windows_text(${page}.txt ${rendered})
 endforeach()
-add_custom_target(manual_pages ALL DEPENDS ${manual_pages})
+# README.txt carries the part of finalcon(1) that tells what each failure means, up to its
+# recipes, which follow in finalcon.txt.
+finalcon_windows_text(README.txt ${windows_sources}/README.txt
+                      -DMANUAL=${CMAKE_CURRENT_BINARY_DIR}/finalcon.rendered
+                      "-DSECTION=WHEN A RUN FAILS"
+                      "-DUNTIL=Checking a restart file before restarting a model"
+                      -DPLACEHOLDER=@FAILURES@)
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/README.txt
+                   DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/finalcon.rendered APPEND)
+finalcon_windows_text(LICENSE.txt ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+finalcon_windows_text(run-sample.bat ${windows_sources}/run-sample.bat)
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/examples)
+finalcon_windows_text(examples/answers.txt ${CMAKE_CURRENT_SOURCE_DIR}/examples/answers.txt
+                      -DBACKSLASHES=ON)
+add_custom_target(windows_texts ALL DEPENDS ${windows_texts})
 
 install(TARGETS finalcon ucndump ucnconvert RUNTIME DESTINATION . COMPONENT windows)
 # finalcon.exe keeps its symbol table (the traceback line's routine name) and loses only its
@@ -32,7 +67,11 @@ foreach(program finalcon ucndump ucnconvert)
       message(FATAL_ERROR \"cannot strip \${program}: \${status}\")
     endif()" COMPONENT windows)
 endforeach()
-install(FILES README.md LICENSE ${manual_pages} DESTINATION . COMPONENT windows)
+list(FILTER windows_texts EXCLUDE REGEX "/examples/")
+install(FILES ${windows_texts} DESTINATION . COMPONENT windows)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/examples/sample.ucn
+              ${CMAKE_CURRENT_BINARY_DIR}/examples/answers.txt
+        DESTINATION examples COMPONENT windows)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME finalcon-${PROJECT_VERSION}-win64)

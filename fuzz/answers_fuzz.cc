@@ -4,8 +4,9 @@
 // chosen by the input are made in turn, each after a prompt, until one raises its report. Every
 // read either succeeds or raises a report of a known message with the severity of that message,
 // the statement of the read that failed, and extra lines only where the message shows the input
-// line; a name line never holds a line end or a Ctrl-Z and, from a file, is taken from the input
-// as it stands; nothing goes to standard error. The same reads of the same bytes give the same
+// line, cut to their bound; a name line never holds a line end or a Ctrl-Z and, from a file, is
+// taken from the text the input holds (after a byte-order mark, decoded from UTF-16); nothing goes
+// to standard error. The same reads of the same bytes give the same
 // answers, reports and console text whether standard input delivers them whole or in pieces.
 
 #include <errno.h>
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "console/console_input.h"
+#include "console/free_form.h"
 #include "fuzz_check.h"
 #include "fuzz_inputs.h"
 #include "report/failure.h"
@@ -51,6 +53,28 @@ std::size_t plan_reads(std::uint8_t plan, Read (&reads)[12]) {
 
 const std::string kUnit = " (unit= 5).";
 
+bool starts_utf16(const AnswersCase& c) {
+  return !c.input_console && (c.input.starts_with("\xFF\xFE") || c.input.starts_with("\xFE\xFF"));
+}
+
+// The text that redirected input holds: the bytes after a UTF-8 byte-order mark, or the ASCII
+// characters of UTF-16 up to the first other one. A console's bytes are its text.
+std::string text_of(const AnswersCase& c) {
+  if (c.input_console) return c.input;
+  if (c.input.starts_with("\xEF\xBB\xBF")) return c.input.substr(3);
+  if (!starts_utf16(c)) return c.input;
+  const bool big_endian = c.input[0] == '\xFE';
+  std::string text;
+  for (std::size_t i = 2; i + 1 < c.input.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(c.input[i]);
+    const auto second = static_cast<unsigned char>(c.input[i + 1]);
+    const unsigned character = big_endian ? first << 8 | second : second << 8 | first;
+    if (character > 0x7F) break;
+    text.push_back(static_cast<char>(character));
+  }
+  return text;
+}
+
 // The shape a report must have: its severity and which extra lines it carries.
 void check_report(const Failure& f, const Read& read, const AnswersCase& c) {
   const std::string& m = f.message;
@@ -59,12 +83,22 @@ void check_report(const Failure& f, const Read& read, const AnswersCase& c) {
   expect(!m.empty() && m[0] >= 'A' && m[0] <= 'Z', "report without its capital: " + m);
   for (const std::string& line : f.extra_lines) {
     expect(line.find('\n') == std::string::npos, "extra line holding a line end");
+    expect(line.size() <= kShownLength + 1, "extra line beyond its bound");
   }
   auto severity_is = [&](Severity s) { expect(f.severity == s, "severity of: " + m); };
   auto extra_lines_are = [&](std::size_t n) {
     expect(f.extra_lines.size() == n, "extra lines of: " + m);
   };
   if (m == "An endfile record was detected in a READ statement" + kUnit) {
+    severity_is(Severity::kSevere);
+    extra_lines_are(0);
+    return;
+  }
+  if (m ==
+      "A UTF-16 character that is not ASCII was detected in the answers; save them as ANSI "
+      "or UTF-8" +
+          kUnit) {
+    expect(starts_utf16(c), "a UTF-16 report for input that is not UTF-16");
     severity_is(Severity::kSevere);
     extra_lines_are(0);
     return;
@@ -85,7 +119,12 @@ void check_report(const Failure& f, const Read& read, const AnswersCase& c) {
     expect(position.starts_with(prefix) && position.ends_with(" )"), "position line: " + position);
     const std::size_t at = std::stoul(position.substr(prefix.size()));
     const std::string& line = f.extra_lines[1];
-    expect(at < line.size(), "position beyond the line");
+    if (at >= line.size()) {
+      // Beyond the part of a long line that is shown: marked right after it.
+      expect(line.size() == kShownLength, "position beyond the line");
+      expect(f.extra_lines[2] == std::string(kShownLength, ' ') + "?", "marker after the cut");
+      return;
+    }
     expect(f.extra_lines[2] == std::string(at, ' ') + "?", "marker line");
     char shown =
         line[at] >= 'A' && line[at] <= 'Z' ? static_cast<char>(line[at] - 'A' + 'a') : line[at];
@@ -107,10 +146,14 @@ void check_report(const Failure& f, const Read& read, const AnswersCase& c) {
           "The invalid REPEAT count was detected in LIST-DIRECTED or NAMELIST input data" + kUnit) {
     severity_is(Severity::kError);
     extra_lines_are(1);
+    expect(f.extra_lines[0].size() <= kShownLength, "line shown beyond its bound");
     return;
   }
-  if (m.starts_with("Integer(kind=1), integer(kind=2) or integer(kind=4) number (") &&
-      m.ends_with(")is out of range" + kUnit)) {
+  const std::string range_start = "Integer(kind=1), integer(kind=2) or integer(kind=4) number (";
+  const std::string range_end = ")is out of range" + kUnit;
+  if (m.starts_with(range_start) && m.ends_with(range_end)) {
+    expect(m.size() <= range_start.size() + kShownLength + range_end.size(),
+           "token shown beyond its bound");
     severity_is(Severity::kError);
     extra_lines_are(0);
     return;
@@ -125,8 +168,7 @@ void check_name(const NameField& field, const AnswersCase& c) {
   if (c.input_console) return;  // a Ctrl-Z on a console joins typed lines
   std::string_view taken = name;
   while (!taken.empty() && taken.back() == ' ') taken.remove_suffix(1);
-  expect(std::string_view(c.input).find(taken) != std::string_view::npos,
-         "name line that the input does not hold");
+  expect(text_of(c).find(taken) != std::string::npos, "name line that the input does not hold");
 }
 
 // Makes the reads of the case with standard input delivered `chunk` bytes at a time, checking

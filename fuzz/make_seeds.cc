@@ -1,7 +1,8 @@
 // Writes the seed corpus of both fuzz targets: make_seeds <directory> fills <directory>/answers
 // and <directory>/extraction with a few cases each that reach the interesting paths: every kind
-// of answer and report, and concentration files in both styles that end cleanly, inside a record,
-// with an inconsistent header, or with layers larger than a transfer buffer.
+// of answer and report, lines longer than a report shows, answers files with byte-order marks, and
+// concentration files in both styles that end cleanly, inside a record, with an inconsistent
+// header, or with layers larger than a transfer buffer.
 
 #include <cstdio>
 #include <filesystem>
@@ -32,6 +33,15 @@ std::vector<AnswersCase> answer_seeds() {
       "in\n-2147483648 +7 00012\n",
       "in\x1aignored\r\n.ucn\r\n2\r\nout.ucn\r\n\x1a\r\n1 1 1\r\n",
       "a\rb\r\r\n1\r\n" + std::string(100, 'n') + "\r\n1 2 3",
+      // Lines longer than a report shows.
+      "in\n" + std::string(1100, ' ') + "x\n",
+      "in\n" + std::string(1100, '1') + "*2\n",
+      // Byte-order marks: UTF-8, UTF-16 little-endian (ASCII, then a character beyond it).
+      "\xEF\xBB\xBFin.ucn\r\n1\r\nout.ucn\r\n3 2 1\r\n",
+      std::string("\xFF\xFEi\0n\0\r\0\n\0"
+                  "1\0\n\0",
+                  14),
+      std::string("\xFE\xFF\0i\0n\0\n\0\xE9", 10),
   };
   std::vector<AnswersCase> seeds;
   for (const std::string& input : inputs) {

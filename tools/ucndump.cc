@@ -1,72 +1,111 @@
 // ucndump: lists the records of a concentration file of either style, so that a user can see what
 // a file holds before and after a run: for each pair of records the layer header's fields and the
 // minimum, maximum and mean of the layer's values. Every record is checked against its framing
-// and the grid size given; the first malformed record ends the listing with a message.
+// and the grid; the first malformed record ends the listing with a message. With --check-restart
+// it says instead whether the file is a restart file.
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "console/standard_streams.h"
+#include "file_shape.h"
+#include "layer_list.h"
+#include "restart_check.h"
+#include "tool_platform.h"
 #include "ucn_records.h"
 
 namespace {
 
+using ucntools::Grid;
 using ucntools::LayerHeader;
 using ucntools::Style;
 using ucntools::ToolError;
 
-constexpr char kUsage[] = "Usage: ucndump [--style 1|2] [--exact] FILE NCOL NROW\n";
+constexpr char kUsage[] =
+    "Usage: ucndump [--style 1|2] [--exact] FILE [NCOL NROW]\n"
+    "       ucndump --check-restart [--style 1|2] [--layers N] FILE [NCOL NROW]\n";
 
 constexpr char kHelp[] =
-    "Lists the records of the concentration file FILE of a grid of NCOL columns and NROW\n"
-    "rows: one line for each pair of a layer header and its layer values, with the header's\n"
-    "fields and the minimum, maximum and mean of the values (NaN values left out), then a\n"
-    "line with the number of pairs and the layers seen.\n"
+    "Lists the records of the concentration file FILE ('-': standard input): one line for\n"
+    "each pair of a layer header and its layer values, with the header's fields and the\n"
+    "minimum, maximum and mean of the values (NaN values left out), then a line with the\n"
+    "number of pairs and the layer indexes seen, runs of them as FIRST-LAST (\"1-3, 5\").\n"
+    "\n"
+    "The three integers of a layer header are those that the transport model writes: NTRANS\n"
+    "(the transport step), KSTP (the time step) and KPER (the stress period); its real is the\n"
+    "time.\n"
+    "\n"
+    "Without --style the record style is told from the file: record-framed when it starts\n"
+    "with a length field of 44 and the 4 bytes at offset 48 hold 44 too; raw when it does\n"
+    "not, its first header's column and row counts are positive and a whole pair fits in the\n"
+    "file. Without NCOL and NROW (give both or neither) the grid is the first header's. Every\n"
+    "header is checked against the grid.\n"
     "\n"
     "Options:\n"
-    "  --style 1|2  record style: 1 record-framed, every record between two 4-byte length\n"
-    "               fields (default); 2 raw, records back to back\n"
-    "  --exact      instead, print every field and value exactly: a line 'header' with the\n"
-    "               eight fields (header_real and the 16 label bytes in hexadecimal), then\n"
-    "               one line 'row' per row of values, each value as the 8 hexadecimal\n"
-    "               digits of its bit pattern\n"
-    "  -h, --help   show this help and exit\n"
-    "  --version    show the version and exit\n"
+    "  --style 1|2      record style: 1 record-framed, every record between two 4-byte\n"
+    "                   length fields; 2 raw, records back to back (default: told from the\n"
+    "                   file)\n"
+    "  --exact          instead, print every field and value exactly: a line 'header' with\n"
+    "                   the eight fields (the real and the 16 label bytes in hexadecimal),\n"
+    "                   then one line 'row' per row of values, each value as the 8\n"
+    "                   hexadecimal digits of its bit pattern\n"
+    "  --check-restart  instead, check that FILE is a restart file: exactly one pair per\n"
+    "                   layer, the layers 1 to N in ascending order with no gap, every header\n"
+    "                   with the same first seven fields; prints 'restart file: N layers,\n"
+    "                   time T', or a line 'not a restart file: ...' for each thing that\n"
+    "                   does not hold\n"
+    "  --layers N       with --check-restart: the file must hold N layers\n"
+    "  -h, --help       show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "An option's value may follow it as the next argument or after '=' (--style=2); '--'\n"
+    "ends the options, so that FILE may begin with '-'.\n"
     "\n"
     "The file is malformed, and the listing stops with a message naming the record and its\n"
     "offset, when a record is truncated, a record-framed record's two length fields disagree\n"
     "or its length is not that of a layer header (44 bytes) or of the layer values\n"
-    "(4 x NCOL x NROW bytes), a header's column or row count differs from NCOL or NROW, or\n"
-    "the file ends after a layer header.\n"
+    "(4 x NCOL x NROW bytes), a header's column or row count differs from the grid, or the\n"
+    "file ends after a layer header. When a style or grid that was given does not fit the\n"
+    "file, the message says what the file seems to hold.\n"
     "\n"
-    "Exit status: 0 the whole file was listed, 1 the file is malformed or cannot be read,\n"
-    "2 wrong arguments.\n";
+    "Exit status: 0 the whole file was listed (with --check-restart: it is a restart file),\n"
+    "1 the file is malformed or cannot be read (with --check-restart: or it is not a restart\n"
+    "file), 2 wrong arguments.\n";
+
+constexpr ucntools::OptionSpec kOptions[] = {
+    {"--style", true}, {"--exact", false}, {"--check-restart", false}, {"--layers", true}};
 
 struct Arguments {
-  Style style = Style::kRecordFramed;
+  std::optional<Style> style;
   bool exact = false;
+  bool check_restart = false;
+  std::optional<std::int64_t> layers;
   std::string file;
-  std::int32_t columns = 0;
-  std::int32_t rows = 0;
+  std::optional<Grid> grid;
 };
 
-Arguments parse(int argc, char** argv) {
+Arguments parse(const ucntools::CommandLine& line) {
   Arguments a;
-  const std::vector<std::string> operands =
-      ucntools::parse_command_line(argc, argv, 3, [&](const std::string& arg, const auto& value) {
-        if (arg == "--style") {
-          a.style = ucntools::parse_style(value());
-        } else if (arg == "--exact") {
-          a.exact = true;
-        } else {
-          return false;
-        }
-        return true;
-      });
+  if (const auto style = line.last("--style")) a.style = ucntools::parse_style(*style, "--style");
+  a.exact = line.given("--exact");
+  a.check_restart = line.given("--check-restart");
+  if (const auto layers = line.last("--layers")) {
+    if (!a.check_restart) throw ToolError("--layers goes with --check-restart");
+    a.layers = ucntools::parse_integer(*layers, "--layers", 1, INT32_MAX);
+  }
+  if (a.exact && a.check_restart) throw ToolError("--exact and --check-restart exclude each other");
+  const std::vector<std::string>& operands = line.operands();
+  if (operands.size() == 2) throw ToolError("give both NCOL and NROW, or neither");
+  if (operands.size() != 1 && operands.size() != 3) {
+    throw ToolError("expected FILE [NCOL NROW], got " + std::to_string(operands.size()) +
+                    " operands");
+  }
   a.file = operands[0];
-  ucntools::parse_grid(operands[1], operands[2], a.columns, a.rows);
+  if (operands.size() == 3) a.grid = ucntools::parse_grid(operands[1], operands[2]);
   return a;
 }
 
@@ -109,31 +148,78 @@ void print_summary(std::int64_t pair, const LayerHeader& h, std::span<const std:
   }
 }
 
-void dump(const Arguments& a) {
-  ucntools::PairReader reader(a.file, a.style, a.columns, a.rows);
-  if (!a.exact) {
-    std::printf("%s: %s style, %d columns x %d rows\n", a.file.c_str(),
-                a.style == Style::kRecordFramed ? "record-framed" : "raw", a.columns, a.rows);
-    std::printf("%6s %8s %8s %8s %15s  %-20s %6s %6s %6s %15s %15s %15s\n", "pair", "int1", "int2",
-                "int3", "real", "label", "cols", "rows", "layer", "min", "max", "mean");
+// The listing's first lines: what the file was read as, and the column headings.
+// An empty file has no style unless one was given.
+void print_title(const ucntools::InputFile& file, const Arguments& a, Style style,
+                 const std::optional<Grid>& grid, bool empty) {
+  std::string title = file.name() + ": ";
+  if (empty && !a.style) {
+    title += "empty file";
+  } else {
+    title += std::string(ucntools::style_name(style)) + " style";
+    if (grid) {
+      title += ", " + std::to_string(grid->columns) + " columns x " + std::to_string(grid->rows) +
+               " rows";
+    }
   }
-  std::int32_t lowest_layer = INT32_MAX, highest_layer = INT32_MIN;
+  ucntools::write_text(stdout, title + "\n");
+  std::printf("%6s %8s %8s %8s %15s  %-20s %6s %6s %6s %15s %15s %15s\n", "pair", "ntrans", "kstp",
+              "kper", "time", "label", "cols", "rows", "layer", "min", "max", "mean");
+}
+
+int list(ucntools::InputFile& file, const Arguments& a, const ucntools::Reading& reading) {
+  ucntools::PairReader reader(file, reading.style, reading.grid, reading.grid_given);
+  ucntools::LayerList layers;
+  // The title comes first where the grid is known before the first pair is read.
+  bool titled = a.exact;
+  if (!titled && reading.grid && !file.head(1).empty()) {
+    print_title(file, a, reading.style, reading.grid, false);
+    titled = true;
+  }
   while (reader.next()) {
+    if (!titled) print_title(file, a, reading.style, reader.grid(), false);
+    titled = true;
     const LayerHeader& h = reader.pair().header;
-    lowest_layer = std::min(lowest_layer, h.layer_index);
-    highest_layer = std::max(highest_layer, h.layer_index);
+    layers.add(h.layer_index);
     if (a.exact) {
       ucntools::print_listing_header(stdout, h);
-      ucntools::print_listing_rows(stdout, reader.values(), a.columns, a.rows);
+      ucntools::print_listing_rows(stdout, reader.values(), h.column_count, h.row_count);
     } else {
       print_summary(reader.pairs(), h, reader.values());
     }
   }
   if (!a.exact) {
+    if (!titled) print_title(file, a, reading.style, reader.grid(), true);
     std::printf("%lld pairs in %llu bytes", static_cast<long long>(reader.pairs()),
                 static_cast<unsigned long long>(reader.offset()));
-    if (reader.pairs() > 0) std::printf(", layer indexes %d to %d", lowest_layer, highest_layer);
+    if (!layers.empty()) std::printf(", layer indexes %s", layers.text().c_str());
     std::printf("\n");
+  }
+  return 0;
+}
+
+int check_restart(ucntools::InputFile& file, const Arguments& a, const ucntools::Reading& reading) {
+  ucntools::PairReader reader(file, reading.style, reading.grid, reading.grid_given);
+  ucntools::RestartCheck check(a.layers);
+  while (reader.next([](const ucntools::PairAt&) { return false; })) check.add(reader.pair());
+  const std::vector<std::string> failures = check.failures();
+  if (failures.empty()) {
+    std::printf("%s\n", check.passed().c_str());
+    return 0;
+  }
+  for (const std::string& failure : failures)
+    std::printf("not a restart file: %s\n", failure.c_str());
+  return 1;
+}
+
+int dump(const Arguments& a) {
+  ucntools::InputFile file(a.file);
+  try {
+    const ucntools::Reading reading = ucntools::reading_of(file, a.style, a.grid, "--style");
+    return a.check_restart ? check_restart(file, a, reading) : list(file, a, reading);
+  } catch (const ToolError& e) {
+    std::fflush(stdout);
+    throw ToolError(ucntools::with_hint(e.what(), file, a.style, a.grid, "--style"));
   }
 }
 
@@ -141,5 +227,9 @@ void dump(const Arguments& a) {
 
 int main(int argc, char** argv) {
   finalcon::hold_standard_streams();
-  return ucntools::run_tool("ucndump", kUsage, kHelp, argc, argv, parse, dump);
+  Arguments arguments;
+  return ucntools::run_tool(
+      {"ucndump", kUsage, kHelp, kOptions}, argc, argv,
+      [&](const ucntools::CommandLine& line) { arguments = parse(line); },
+      [&] { return dump(arguments); });
 }

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "console/standard_streams.h"
+#include "tool_platform.h"
 #include "ucn_records.h"
 
 namespace {
@@ -35,8 +37,11 @@ constexpr char kHelp[] =
     "  -h, --help      show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
+    "An option's value may follow it as the next argument or after '=' (--seed=7).\n"
+    "\n"
     "Layer header of layer k at saved time t (both counting from 1):\n"
-    "  header_int1 t, header_int2 1, header_int3 10*t, header_real 10*t (a time),\n"
+    "  header_int1 (NTRANS) t, header_int2 (KSTP) 1, header_int3 (KPER) 10*t,\n"
+    "  header_real 10*t (a time),\n"
     "  header_label \"CONCENTRATION   \", column_count NCOL, row_count NROW, layer_index k.\n"
     "Value of column j, row i of that layer: 1000*k + t + u, where u in [0, 1) is a\n"
     "pseudo-random fraction fixed by the seed and (t, k, i, j); so the values show their\n"
@@ -65,37 +70,37 @@ std::uint64_t mix(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
-Arguments parse(int argc, char** argv) {
+constexpr ucntools::OptionSpec kOptions[] = {
+    {"--style", true}, {"--seed", true}, {"--listing", true}};
+
+Arguments parse(const ucntools::CommandLine& line) {
   Arguments a;
-  const std::vector<std::string> operands =
-      ucntools::parse_command_line(argc, argv, 5, [&](const std::string& arg, const auto& value) {
-        if (arg == "--style") {
-          a.style = ucntools::parse_style(value());
-        } else if (arg == "--seed") {
-          a.seed =
-              static_cast<std::uint64_t>(ucntools::parse_integer(value(), "--seed", 0, INT64_MAX));
-        } else if (arg == "--listing") {
-          a.listing = value();
-        } else {
-          return false;
-        }
-        return true;
-      });
-  ucntools::parse_grid(operands[0], operands[1], a.columns, a.rows);
+  if (const auto style = line.last("--style")) a.style = ucntools::parse_style(*style, "--style");
+  if (const auto seed = line.last("--seed")) {
+    a.seed = static_cast<std::uint64_t>(ucntools::parse_integer(*seed, "--seed", 0, INT64_MAX));
+  }
+  if (const auto listing = line.last("--listing")) a.listing = *listing;
+  const std::vector<std::string>& operands = line.operands();
+  if (operands.size() != 5) {
+    throw ToolError("expected NCOL NROW NLAY NTIMES OUTFILE, got " +
+                    std::to_string(operands.size()) + " operands");
+  }
+  const ucntools::Grid grid = ucntools::parse_grid(operands[0], operands[1]);
+  a.columns = grid.columns;
+  a.rows = grid.rows;
   a.layers = static_cast<std::int32_t>(ucntools::parse_integer(operands[2], "NLAY", 0, INT32_MAX));
   a.times = static_cast<std::int32_t>(ucntools::parse_integer(operands[3], "NTIMES", 0, INT32_MAX));
   a.output = operands[4];
   return a;
 }
 
-void generate(const Arguments& a) {
+int generate(const Arguments& a) {
   ucntools::RecordWriter writer(a.output, a.style);
   std::FILE* listing = nullptr;
   if (!a.listing.empty()) {
-    listing = std::fopen(a.listing.c_str(), "w");
-    if (listing == nullptr) {
-      throw ToolError(a.listing + ": cannot create: " + std::strerror(errno));
-    }
+    std::string failure;
+    listing = ucntools::open_file(a.listing, ucntools::OpenFor::kWriting, failure);
+    if (listing == nullptr) throw ToolError(a.listing + ": cannot create: " + failure);
   }
   const std::size_t layer_values = static_cast<std::size_t>(a.columns) * a.rows;
   std::vector<std::byte> values(layer_values * ucntools::kValueBytes);
@@ -132,11 +137,16 @@ void generate(const Arguments& a) {
   if (listing != nullptr && std::fclose(listing) != 0) {
     throw ToolError(a.listing + ": write failed: " + std::strerror(errno));
   }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   finalcon::hold_standard_streams();
-  return ucntools::run_tool("ucngen", kUsage, kHelp, argc, argv, parse, generate);
+  Arguments arguments;
+  return ucntools::run_tool(
+      {"ucngen", kUsage, kHelp, kOptions}, argc, argv,
+      [&](const ucntools::CommandLine& line) { arguments = parse(line); },
+      [&] { return generate(arguments); });
 }

@@ -14,16 +14,13 @@ int run(Streams& streams, Disk& disk, Interrupts* interrupts) {
   Unit input_unit(disk, unit::kInputFile);
   Unit output_unit(disk, unit::kOutputFile);
 
-  try {
+  termination.run_guarded([&] {
     const ExtractionEnd end = drive_run(output, input, input_unit, output_unit, interrupts);
     if (const auto severity = severity_of(end)) termination.stop_with(*severity);
-  } catch (const Failure& failure) {
-    termination.report(failure);
-  }
-  const int status = termination.end_run([&](const EndingReport& report) {
-    input_unit.finish(report);
-    output_unit.finish(report);
   });
+  const int status =
+      termination.end_run({[&](const EndingReport& report) { input_unit.finish(report); },
+                           [&](const EndingReport& report) { output_unit.finish(report); }});
   if (interrupts != nullptr) interrupts->end_as_held();
   return status;
 }

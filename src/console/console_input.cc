@@ -1,7 +1,5 @@
 #include "console/console_input.h"
 
-#include <string>
-
 #include "console/free_form.h"
 #include "report/failure.h"
 
@@ -15,15 +13,41 @@ void ConsoleInput::begin_read(int statement) {
 
 NameField ConsoleInput::read_name_line(int statement) {
   begin_read(statement);
-  std::string line;
-  if (!lines_.next_line(line, statement)) raise_failure(end_of_input(statement));
-  return make_name_field(line);
+  if (!lines_.begin_line(statement)) raise_failure(end_of_input(statement));
+  NameField field;
+  field.fill(' ');
+  for (char& c : field) {
+    const int next = lines_.peek(statement);
+    if (next == kEndOfLine) break;
+    c = static_cast<char>(next);
+    lines_.advance();
+  }
+  lines_.finish_line(statement);
+  return field;
 }
+
+namespace {
+
+// The lines of standard input for a free-form read, failing with the read's statement.
+class ReadLines final : public LineSource {
+ public:
+  ReadLines(InputLines& lines, int statement) : lines_(lines), statement_(statement) {}
+  bool next_line() override { return lines_.begin_line(statement_); }
+  int peek() override { return lines_.peek(statement_); }
+  void advance() override { lines_.advance(); }
+  void finish_line() override { lines_.finish_line(statement_); }
+
+ private:
+  InputLines& lines_;
+  const int statement_;
+};
+
+}  // namespace
 
 void ConsoleInput::read_integers(std::span<std::int32_t* const> targets, int statement) {
   begin_read(statement);
-  read_free_form(
-      targets, [&](std::string& line) { return lines_.next_line(line, statement); }, statement);
+  ReadLines lines(lines_, statement);
+  read_free_form(targets, lines, statement);
 }
 
 }  // namespace finalcon

@@ -21,7 +21,8 @@ class ConsoleInput {
   ConsoleInput(Console& console, ConsoleOutput& output)
       : console_(console), output_(output), lines_(console) {}
 
-  // Reads one input line into a name field: its first 80 characters, blank-padded.
+  // Reads one input line into a name field: its first 80 characters, blank-padded; the rest of
+  // the line is passed over without being kept.
   NameField read_name_line(int statement);
 
   // Reads free-form integers into `targets`, in order (console/free_form.h). A target that

@@ -6,21 +6,36 @@
 // or that a slash leaves behind, keeps the value it had. The read ends when every target has been
 // served and discards the rest of its last line; surplus repeats are dropped.
 //
-// Every malformed answer raises its failure report for the statement of the read, with the input
-// line at fault where the report shows it.
+// The lines are read a character at a time and kept only as far as a report may show them, so a
+// read takes bounded memory whatever the length of its lines. Every malformed answer raises its
+// failure report for the statement of the read, with the input line at fault where the report
+// shows it: its first kShownLength characters (a longer line is shown cut there, and an invalid
+// character beyond them is marked right after the cut, while the position line gives its exact
+// place), and a token of an out-of-range message cut to as many.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
-#include <string>
 
 namespace finalcon {
 
-// Takes the next input line into its argument; false when the input has ended.
-using NextLine = std::function<bool(std::string& line)>;
+inline constexpr std::size_t kShownLength = 1024;
 
-void read_free_form(std::span<std::int32_t* const> targets, const NextLine& next_line,
-                    int statement);
+// The input lines that a free-form read takes, a character at a time.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  // Moves to the start of the next input line; false when the input has ended.
+  virtual bool next_line() = 0;
+  // The character at the read position of the line (0 to 255), or a negative value at its end.
+  virtual int peek() = 0;
+  // Moves past the character that peek() gave.
+  virtual void advance() = 0;
+  // Passes over the rest of the line, its line end included.
+  virtual void finish_line() = 0;
+};
+
+void read_free_form(std::span<std::int32_t* const> targets, LineSource& lines, int statement);
 
 }  // namespace finalcon

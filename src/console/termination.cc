@@ -12,39 +12,64 @@ std::string traceback_line(int statement, const std::string& routine) {
 }
 
 void Termination::report(const Failure& failure) {
+  raise_status(failure.severity);
   if (ending_) {
-    report_while_ending(failure.message, failure.severity);
+    write_error_line(failure.message);
     return;
   }
   if (console_.is_console(Stream::kError) && console_.is_console(Stream::kOutput)) {
-    output_.end_pending_line_quietly();
+    try {
+      output_.end_pending_line_quietly();
+    } catch (...) {
+      // A line end that cannot be written keeps nothing of the report back.
+    }
   }
   write_error_line(failure.message);
   for (const std::string& line : failure.extra_lines) write_error_line(line);
-  // No traceback line when the executable's symbol table cannot tell the routine's name.
-  if (const auto& name = main_routine_name())
-    write_error_line(traceback_line(failure.statement, *name));
-  raise_status(failure.severity);
+  // No traceback line when the executable's symbol table cannot tell the routine's name, nor when
+  // it cannot be read for want of memory.
+  try {
+    if (const auto& name = main_routine_name())
+      write_error_line(traceback_line(failure.statement, *name));
+  } catch (...) {
+  }
 }
 
-int Termination::end_run(const std::function<void(const EndingReport&)>& finish_files) {
+int Termination::end_run(
+    std::initializer_list<std::function<void(const EndingReport&)>> finish_files) {
   ending_ = true;
-  if (auto failure = output_.finish()) report_while_ending(*failure, Severity::kSevere);
-  finish_files([this](const std::string& message, Severity severity) {
-    report_while_ending(message, severity);
+  run_guarded([this] {
+    if (auto failure = output_.finish()) report_while_ending(*failure, Severity::kSevere);
   });
+  const EndingReport report = [this](const std::string& message, Severity severity) {
+    report_while_ending(message, severity);
+  };
+  for (const auto& finish : finish_files) run_guarded([&] { finish(report); });
   return exit_status_;
 }
 
 void Termination::report_while_ending(const std::string& message, Severity severity) {
-  write_error_line(message);
   raise_status(severity);
+  write_error_line(message);
 }
 
-void Termination::write_error_line(const std::string& line) {
-  std::string bytes = line + std::string(kLineEnd);
+void Termination::report_unchecked(std::string_view message) {
+  raise_status(Severity::kSevere);
+  write_error_line(message);
+}
+
+void Termination::write_error_line(std::string_view line) {
   // Standard error is the last road a report has; a failure to write it cannot be reported.
-  console_.streams().write(Stream::kError, bytes.data(), bytes.size());
+  Streams& streams = console_.streams();
+  try {
+    std::string bytes;
+    bytes.reserve(line.size() + kLineEnd.size());
+    bytes.append(line).append(kLineEnd);
+    streams.write(Stream::kError, bytes.data(), bytes.size());
+  } catch (const std::bad_alloc&) {
+    streams.write(Stream::kError, line.data(), line.size());
+    streams.write(Stream::kError, kLineEnd.data(), kLineEnd.size());
+  }
 }
 
 void Termination::raise_status(Severity severity) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace finalcon {
@@ -19,6 +20,14 @@ struct Failure {
   int statement = 0;                     // statement number for the traceback line
   std::vector<std::string> extra_lines;  // lines that show the input line at fault
 };
+
+// The message lines of a run ended by what the program does not check for itself: an allocation
+// that failed, or any other exception. They hold no insert, so that they are written without
+// memory being allocated; their place is not known, so no traceback line follows them.
+inline constexpr std::string_view kNotEnoughMemoryLine =
+    "Not enough memory was available to go on with the run.";
+inline constexpr std::string_view kInternalFailureLine =
+    "An internal failure of the program ended the run.";
 
 // Receives the message line and severity of a failure met while the run is ending (finishing the
 // files), which is reported without a traceback line and does not stop the ending.

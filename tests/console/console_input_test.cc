@@ -23,8 +23,13 @@ const std::string kEndfile = "An endfile record was detected in a READ statement
 
 std::string padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
-// Reads name lines until one meets the end of input; each entry is the name field as a string,
-// the last one kEnd. A report other than the end of input fails the test.
+const std::string kNotText = "<not text>";  // a read that meets UTF-16 it cannot read
+const std::string kNotAscii =
+    "A UTF-16 character that is not ASCII was detected in the answers; save them as ANSI or UTF-8 "
+    "(unit= 5).";
+
+// Reads name lines until one raises its report; each entry is the name field as a string, the
+// last one kEnd or kNotText. Any other report fails the test.
 std::vector<std::string> read_names(FakeStreams& streams) {
   Console console(streams);
   ConsoleOutput output(console);
@@ -36,11 +41,11 @@ std::vector<std::string> read_names(FakeStreams& streams) {
       names.emplace_back(field.begin(), field.end());
     }
   } catch (const Failure& f) {
-    EXPECT_EQ(f.message, kEndfile);
+    EXPECT_TRUE(f.message == kEndfile || f.message == kNotAscii) << f.message;
     EXPECT_EQ(f.severity, Severity::kSevere);
     EXPECT_EQ(f.statement, kStatement);
     EXPECT_TRUE(f.extra_lines.empty());
-    names.push_back(kEnd);
+    names.push_back(f.message == kEndfile ? kEnd : kNotText);
   }
   return names;
 }
@@ -62,6 +67,8 @@ TEST(NameLine, TakesOneLineCutOrPaddedTo80Characters) {
       {"\r\n\r", {padded(""), padded("\r"), kEnd}},
       {"first\nlast", {padded("first"), padded("last"), kEnd}},
       {"x\n\n", {padded("x"), padded(""), kEnd}},
+      {std::string(300000, 'v') + "\r\n\r" + std::string(200000, 'w') + "\r\nend",
+       {std::string(80, 'v'), padded("\r" + std::string(79, 'w')), padded("end"), kEnd}},
   };
   for (std::size_t chunk : {std::size_t{4096}, std::size_t{1}, std::size_t{2}}) {
     for (const LinesCase& c : cases) {
@@ -79,12 +86,19 @@ TEST(InputLines, HaveNoLengthLimit) {
   streams.input = long_line + "\r\n" + long_line + "z";
   Console console(streams);
   InputLines lines(console);
-  std::string line;
-  ASSERT_TRUE(lines.next_line(line, kStatement));
-  EXPECT_EQ(line, long_line);
-  ASSERT_TRUE(lines.next_line(line, kStatement));
-  EXPECT_EQ(line, long_line + "z");
-  EXPECT_FALSE(lines.next_line(line, kStatement));
+  auto take_line = [&] {
+    std::string line;
+    for (int c = lines.peek(kStatement); c != kEndOfLine; c = lines.peek(kStatement)) {
+      line.push_back(static_cast<char>(c));
+      lines.advance();
+    }
+    return line;
+  };
+  ASSERT_TRUE(lines.begin_line(kStatement));
+  EXPECT_EQ(take_line(), long_line);
+  ASSERT_TRUE(lines.begin_line(kStatement));
+  EXPECT_EQ(take_line(), long_line + "z");
+  EXPECT_FALSE(lines.begin_line(kStatement));
 }
 
 struct CtrlZCase {
@@ -131,6 +145,65 @@ TEST(NameLine, NothingAfterACtrlZFromAFileIsRead) {
   streams.input_chunk = 1;
   streams.input_error = EIO;  // a read past the Ctrl-Z would fail instead of ending
   EXPECT_EQ(read_names(streams), (std::vector<std::string>{padded("ab"), kEnd}));
+}
+
+// `text` in UTF-16 with its byte-order mark.
+std::string utf16(std::u16string_view text, bool big_endian = false) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t c : text) {
+    const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+    bytes += big_endian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+struct StartCase {
+  std::string input;
+  std::vector<std::string> names;
+  bool console = false;
+};
+
+// A byte-order mark at the start of redirected input: UTF-8 is skipped, UTF-16 is read while its
+// characters are ASCII. Anywhere else, and on a console, the bytes are read as they are.
+TEST(NameLine, ByteOrderMarksAtTheStartOfRedirectedInput) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::u16string long_line(40000, u'a');
+  const std::vector<StartCase> cases = {
+      {mark + "in.ucn\r\nout.ucn\r\n", {padded("in.ucn"), padded("out.ucn"), kEnd}},
+      {mark, {kEnd}},
+      {mark + mark + "x\n", {padded(mark + "x"), kEnd}},
+      {"in\r\n" + mark + "x\r\n", {padded("in"), padded(mark + "x"), kEnd}},
+      {mark + "in\r\n", {padded(mark + "in"), kEnd}, true},
+      {"\xEF\xBBx\n", {padded("\xEF\xBBx"), kEnd}},
+      {"\xEF", {padded("\xEF"), kEnd}},
+      {"\xFF", {padded("\xFF"), kEnd}},
+      {"\xFEx\n", {padded("\xFEx"), kEnd}},
+      {utf16(u"in.ucn\r\n\r\nout.ucn"), {padded("in.ucn"), padded(""), padded("out.ucn"), kEnd}},
+      {utf16(u"in.ucn\r\nout.ucn\n", true), {padded("in.ucn"), padded("out.ucn"), kEnd}},
+      {utf16(u""), {kEnd}},
+      {utf16(u"a\x1a\u00f6"), {padded("a"), kEnd}},
+      {utf16(u"a\r\n\x1a") + "x", {padded("a"), kEnd}},
+      {utf16(std::u16string(u"a") + u'\0' + u"b\n"), {padded(std::string("a\0b", 3)), kEnd}},
+      {utf16(u"\u00ffin\r\n"), {kNotText}},
+      // A character that cannot be read ends the first read, wherever it stands in an answers file.
+      {utf16(u"in.ucn\r\n1\r\nJ\u00f6rg.ucn\r\n"), {kNotText}},
+      {utf16(u"in\r\n\U0001F600\r\n"), {kNotText}},
+      {utf16(u"in\r\n") + "x", {kNotText}},
+      {utf16(u"in\r\n\u0100\r\n", true), {kNotText}},
+      {"\xFF\xFE\xFF\xFE" + utf16(u"in").substr(2), {kNotText}},
+      // Beyond the first 32 KiB of characters it ends the read that needs it.
+      {utf16(long_line + u"\r\nb\r\n\u00e9\r\n"), {std::string(80, 'a'), padded("b"), kNotText}},
+  };
+  for (std::size_t chunk : {std::size_t{4096}, std::size_t{1}, std::size_t{3}}) {
+    for (const StartCase& c : cases) {
+      FakeStreams streams;
+      streams.input = c.input;
+      streams.input_chunk = chunk;
+      streams.console[0] = c.console;
+      EXPECT_EQ(read_names(streams), c.names) << "input [" << c.input.substr(0, 40) << "] chunk "
+                                              << chunk << (c.console ? " console" : "");
+    }
+  }
 }
 
 TEST(ConsoleInput, FailedReadIsASevereReportWithoutExtraLines) {

@@ -32,11 +32,14 @@ Expected end_of_input() {
                  Severity::kSevere);
 }
 
-Expected invalid_character(const std::string& shown, const std::string& line, int position) {
+// `marker`: the blanks before the question mark, when they are not the position.
+Expected invalid_character(const std::string& shown, const std::string& line, std::size_t position,
+                           std::size_t marker = std::string::npos) {
+  if (marker == std::string::npos) marker = position;
   return failure(
       "Invalid decimal character " + shown + " was detected (unit= 5).", Severity::kWarning,
       {"(the relative position causing an error in a record = " + std::to_string(position) + " )",
-       line, std::string(position, ' ') + "?"});
+       line, std::string(marker, ' ') + "?"});
 }
 
 Expected out_of_range(const std::string& token) {
@@ -71,24 +74,49 @@ struct Case {
   Expected expected;
 };
 
+// The case's lines, a character at a time, as standard input hands them out.
+class Lines final : public LineSource {
+ public:
+  explicit Lines(const std::vector<std::string>& lines) : lines_(lines) {}
+  bool next_line() override {
+    if (taken_ == lines_.size()) return false;
+    line_ = &lines_[taken_++];
+    at_ = 0;
+    finished_ = false;
+    return true;
+  }
+  int peek() override {
+    EXPECT_FALSE(finished_) << "a character of a finished line";
+    return line_ != nullptr && at_ < line_->size() ? static_cast<unsigned char>((*line_)[at_]) : -1;
+  }
+  void advance() override {
+    if (line_ != nullptr && at_ < line_->size()) ++at_;
+  }
+  void finish_line() override { finished_ = true; }
+  // No line was taken, or the last one taken is finished.
+  bool clean() const { return line_ == nullptr || finished_; }
+
+ private:
+  const std::vector<std::string>& lines_;
+  std::size_t taken_ = 0;
+  const std::string* line_ = nullptr;
+  std::size_t at_ = 0;
+  bool finished_ = false;
+};
+
 // Runs the read over the case's lines and checks the targets or the report.
 void check(const Case& c) {
   std::string shown;
-  for (const std::string& line : c.lines) shown += "[" + line + "]";
+  for (const std::string& line : c.lines) shown += "[" + line.substr(0, 80) + "]";
   SCOPED_TRACE("lines " + shown);
 
   std::vector<std::int32_t> targets = c.targets;
   std::vector<std::int32_t*> pointers;
   for (std::int32_t& t : targets) pointers.push_back(&t);
-  std::size_t taken = 0;
-  NextLine next_line = [&](std::string& line) {
-    if (taken == c.lines.size()) return false;
-    line = c.lines[taken++];
-    return true;
-  };
+  Lines lines(c.lines);
 
   try {
-    read_free_form(pointers, next_line, kStatement);
+    read_free_form(pointers, lines, kStatement);
   } catch (const Failure& f) {
     ASSERT_TRUE(c.expected.failure) << "unexpected report: " << f.message;
     EXPECT_EQ(f.message, c.expected.failure->message);
@@ -99,6 +127,7 @@ void check(const Case& c) {
   }
   ASSERT_FALSE(c.expected.failure) << "no report; expected: " << c.expected.failure->message;
   EXPECT_EQ(targets, c.expected.values);
+  EXPECT_TRUE(lines.clean()) << "the rest of the last line is not passed over";
 }
 
 // The style answer starts the read with 0 in `file_style`; 7 here shows which answers leave the
@@ -203,6 +232,38 @@ TEST(FreeFormRead, RepeatForms) {
       {{"+*3"}, start, invalid_repeat("+*3")},
       {{"7 -0*"}, start, invalid_repeat("7 -0*")},
       {{"2*99999999999"}, start, out_of_range("99999999999")},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+}  // namespace
+}  // namespace finalcon
+
+namespace finalcon {
+namespace {
+
+// Lines of any length are read through; a report shows the first kShownLength characters of its
+// line and of its token.
+TEST(FreeFormRead, LongLinesAndTokens) {
+  const std::size_t n = kShownLength;
+  const std::string blanks(3 * n, ' ');
+  const std::string ones(2 * n, '1');
+  const std::vector<std::int32_t> start = {-1, -2, -3};
+  const std::vector<Case> cases = {
+      {{blanks + "2" + blanks + "3," + blanks + "4 junk" + blanks}, start, values({2, 3, 4})},
+      {{std::string(5 * n, '0') + "5 2*-" + std::string(5 * n, '0') + "7"},
+       start,
+       values({5, -7, -7})},
+      {{"1 2", std::string(n - 1, ' ') + "x"},
+       start,
+       invalid_character("x", std::string(n - 1, ' ') + "x", n - 1)},
+      {{"1 2", blanks + "x"}, start, invalid_character("x", blanks.substr(0, n), 3 * n, n)},
+      {{"1 2 3" + blanks + "x"}, start, values({1, 2, 3})},
+      {{ones}, start, out_of_range(ones.substr(0, n))},
+      {{ones + "*7"}, start, out_of_range(ones.substr(0, n))},
+      {{"2*" + ones}, start, out_of_range(ones.substr(0, n))},
+      {{blanks + "(1,2)"}, start, complex_constant(blanks.substr(0, n))},
+      {{"0*2" + blanks + "tail"}, start, invalid_repeat(("0*2" + blanks).substr(0, n))},
   };
   for (const Case& c : cases) check(c);
 }

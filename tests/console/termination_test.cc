@@ -48,10 +48,10 @@ TEST_F(TerminationFixture, EndingEndsThePendingLineThenFinishesFilesAndStatusOnl
   output.print({" Prompt: "}, 1);
   termination.report({"Severe.", Severity::kSevere, 62, {}});
   std::string order;
-  int status = termination.end_run([&](const EndingReport& report) {
+  int status = termination.end_run({[&](const EndingReport& report) {
     order = streams.output();  // standard output is passed on before the files are finished
     report("Close failed (CloseHandle, errno=5, unit=11).", Severity::kWarning);
-  });
+  }});
   EXPECT_EQ(order, "Prompt: \r\n");
   EXPECT_EQ(status, 12);
   // The failure met while ending has its message line and no traceback line.
@@ -61,9 +61,9 @@ TEST_F(TerminationFixture, EndingEndsThePendingLineThenFinishesFilesAndStatusOnl
 }
 
 TEST_F(TerminationFixture, FailureWhileEndingANormalRunGivesItsSeverity) {
-  int status = termination.end_run([](const EndingReport& report) {
+  int status = termination.end_run({[](const EndingReport& report) {
     report("Disk full (WriteFile, errno=28, unit=11).", Severity::kSevere);
-  });
+  }});
   EXPECT_EQ(status, 12);
 }
 

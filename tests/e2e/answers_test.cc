@@ -1,6 +1,6 @@
 // Console answers through the real program: a malformed answer ends the run at once with its
-// report and the exit status of its severity, and answers from a file, a pipe and a console are
-// read alike except for Ctrl-Z.
+// report and the exit status of its severity, answers from a file, a pipe and a console are read
+// alike except for Ctrl-Z, and answers files in the encodings that editors and shells write.
 
 #include <gtest/gtest.h>
 
@@ -157,6 +157,65 @@ TEST(Answers, CtrlZEndsTheDataFromAFileButOnlyTheTypedLineOnAConsole) {
   EXPECT_EQ(r.error,
             "An endfile record was detected in a READ statement (unit= 5).\r\n" + traceback_at(62));
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.ucn", "out.ucn"}));
+}
+
+// `text` (ASCII or Latin-1) in UTF-16 with its byte-order mark, as Windows PowerShell writes it.
+std::string utf16(const std::string& text, bool big_endian = false) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : text) bytes += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+  return bytes;
+}
+
+// A UTF-8 byte-order mark before the answers is skipped, and answers in UTF-16 are read as the
+// text they hold, from a file or a pipe; a UTF-16 character outside ASCII ends the run at the
+// first answer, before any file is made.
+TEST(Answers, ByteOrderMarksAndUtf16AnswersFiles) {
+  const std::string answers = "in.ucn\r\n1\r\nout.ucn\r\n3 2 1\r\n";
+  const std::string input = testing::pair(1, testing::saved_header(1, 5, 3, 2), 77);
+  auto run_with = [&](const TempDir& dir, const std::string& bytes, InputFrom from) {
+    testing::write_file(dir.file("in.ucn"), input);
+    return answer(dir, bytes, from);
+  };
+  TempDir plain_dir;
+  const ProgramResult plain = run_with(plain_dir, answers, InputFrom::kFile);
+  ASSERT_EQ(plain.exit_status, 0) << plain.error;
+  const std::string restart = testing::read_file(plain_dir.file("out.ucn"));
+
+  const std::string not_ascii =
+      "A UTF-16 character that is not ASCII was detected in the answers; save them as ANSI or "
+      "UTF-8 (unit= 5).\r\n" +
+      traceback_at(27);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool readable;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + answers, true},
+      {"UTF-16LE", utf16(answers), true},
+      {"UTF-16BE", utf16(answers, true), true},
+      {"UTF-16LE with a name outside ASCII", utf16("in.ucn\r\n1\r\nr\xE9sultat.ucn\r\n3 2 1\r\n"),
+       false},
+  };
+  for (const Case& c : cases) {
+    for (InputFrom from : {InputFrom::kFile, InputFrom::kPipe}) {
+      SCOPED_TRACE(std::string(c.what) + (from == InputFrom::kPipe ? " from a pipe" : ""));
+      TempDir dir;
+      const ProgramResult r = run_with(dir, c.bytes, from);
+      if (c.readable) {
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_EQ(r.output, plain.output);
+        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(testing::read_file(dir.file("out.ucn")), restart);
+      } else {
+        EXPECT_EQ(r.exit_status, 12);
+        EXPECT_EQ(r.error, not_ascii);
+        EXPECT_EQ(occurrences(r.output, kStylePrompt), 0u);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.ucn"});
+      }
+      EXPECT_EQ(testing::read_file(dir.file("in.ucn")), input);
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Faults met by the real program: files in missing or closed directories, files that change
 // between their open and their first transfer or between the scan and the final load, a file
-// whose reported size is 0, permissions as an unprivileged user, and a grid that the address
-// space cannot hold. Each shows the message line, the exit status and what the
-// output file holds afterwards.
+// whose reported size is 0, permissions as an unprivileged user, a grid that the address space
+// cannot hold, answer lines far longer than the address space. Each shows the message line, the
+// exit status and what the output file holds afterwards.
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -24,15 +24,8 @@
 #include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/records.h"
+#include "support/sanitized_program.h"
 #include "support/temp_dir.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define FINALCON_SANITIZED_PROGRAM 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define FINALCON_SANITIZED_PROGRAM 1
-#endif
-#endif
 
 namespace finalcon {
 namespace {
@@ -589,6 +582,75 @@ TEST(Faults, GridBeyondTheAddressSpaceLimitIsTheMemoryShortage) {
   EXPECT_TRUE(r.output.ends_with(kGridPrompt + "\r\nSTOP.  NOT ENOUGH MEMORY\r\n")) << r.output;
   EXPECT_EQ(read_file(dir.file("out.ucn")), "old content");
 #endif
+}
+
+// An answer line of any length is passed over in bounded memory: a name line keeps its first 80
+// characters, a free-form line what a value or a report needs. Under an address-space limit far
+// below the line's length each run ends as the same answers with the line cut short do.
+TEST(Faults, AnswerLinesLongerThanTheAddressSpaceAreReadThrough) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixLimit);
+  struct Case {
+    const char* what;
+    std::string answers;        // with a long line
+    std::string short_answers;  // the same with the line cut short, or none
+    std::string input_file;
+    std::size_t limit;  // address space in bytes
+  };
+  const std::string name_line(300u << 20, 'a');
+  const std::string blanks(32u << 20, ' ');
+  const std::string kept_name(80, 'a');  // names the input file
+  const std::vector<Case> cases = {
+      {"a name line of 300 MB", name_line + "\n2\nout.ucn\n1 1 1\n",
+       kept_name + "\n2\nout.ucn\n1 1 1\n", kept_name, 150u << 20},
+      {"a style answer after 32 MB of blanks",
+       "in.ucn\n" + blanks + "2 " + blanks + "\nout.ucn\n1 1 1\n", "in.ucn\n2\nout.ucn\n1 1 1\n",
+       "in.ucn", 16u << 20},
+      {"a grid answer and 32 MB after it", "in.ucn\n2\nout.ucn\n1,1,1" + blanks + "x\n",
+       "in.ucn\n2\nout.ucn\n1,1,1\n", "in.ucn", 16u << 20},
+      {"an invalid character after 32 MB of blanks", "in.ucn\n" + blanks + "x\n", "", "in.ucn",
+       16u << 20},
+  };
+  const std::string input = pair(2, saved_header(1, 1, 1, 1), 7);  // one layer of a 1 x 1 grid
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir.file(c.input_file), input);
+    ProgramRun run;
+    run.directory = dir.path();
+    run.input = c.answers;
+    run.input_file = c.input_file;
+    run.output_file = "out.ucn";
+#ifndef FINALCON_SANITIZED_PROGRAM  // its shadow memory needs terabytes of address space
+    run.in_child = [&c] {
+      const rlimit limit = {c.limit, c.limit};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(kChildSetupFailed);
+    };
+#endif
+    const ProgramResult r = run_program(run);
+    if (c.short_answers.empty()) {
+      EXPECT_EQ(r.exit_status, 4);
+      const std::string position = std::to_string(blanks.size());
+      EXPECT_EQ(r.error,
+                "Invalid decimal character x was detected (unit= 5).\r\n"
+                "(the relative position causing an error in a record = " +
+                    position + " )\r\n" + std::string(1024, ' ') + "\r\n" + std::string(1024, ' ') +
+                    "?\r\n" + traceback(34));
+      EXPECT_EQ(dir.entries(), std::vector<std::string>{c.input_file});
+      continue;
+    }
+    TempDir short_dir;
+    write_file(short_dir.file(c.input_file), input);
+    run.directory = short_dir.path();
+    run.input = c.short_answers;
+    run.in_child = nullptr;
+    const ProgramResult expected = run_program(run);
+    ASSERT_EQ(expected.exit_status, 0) << expected.error;
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.output, expected.output);
+    EXPECT_EQ(r.error, expected.error);
+    EXPECT_EQ(dir.entries(), short_dir.entries());
+    EXPECT_EQ(read_file(dir.file("out.ucn")), read_file(short_dir.file("out.ucn")));
+  }
 }
 
 }  // namespace

@@ -14,6 +14,13 @@
 #              ucnwrite expects: every layer once, in order, with its last values.
 #   converted  ucnwrite writes a file in STYLE; ucnconvert turns it into the other style;
 #              ucnread, reading that style, must list what ucnwrite wrote.
+#   detected   as written and converted, with neither the style nor the grid given: both tools
+#              tell them from the file.
+#   selected   ucnconvert keeps the pairs of one transport step (--ntrans) and of one time step
+#              and stress period (--step) of ucnwrite's file, in its style; ucnread's listing
+#              must be those pairs of ucnwrite's listing.
+#   checked    the restart file that finalcon makes of ucnwrite's file passes
+#              'ucndump --check-restart'; ucnwrite's file of several saved times does not.
 set -eu
 
 case_name=$1
@@ -43,6 +50,18 @@ rows=40
 layers=3
 times=4
 
+# ucnwrite's file.ucn in STYLE, with its listing written.txt and that of its restart file.
+fortran_writes() {
+  "$UCNWRITE" "$style" file.ucn "$columns" "$rows" "$layers" "$times" written.txt restart.txt
+}
+
+# finalcon turns file.ucn into restart.ucn.
+finalcon_restarts() {
+  printf 'file.ucn\n%s\nrestart.ucn\n%s %s %s\n' "$style" "$columns" "$rows" "$layers" \
+    >answers.txt
+  "$FINALCON" <answers.txt >dialogue.txt
+}
+
 case $case_name in
   generated)
     "$UCNGEN" --style "$style" --seed 42 --listing made.txt "$columns" "$rows" "$layers" \
@@ -51,24 +70,61 @@ case $case_name in
     same_listing made.txt read.txt
     ;;
   written)
-    "$UCNWRITE" "$style" file.ucn "$columns" "$rows" "$layers" "$times" written.txt restart.txt
+    fortran_writes
     "$UCNDUMP" --style "$style" --exact file.ucn "$columns" "$rows" >dumped.txt
     same_listing written.txt dumped.txt
     ;;
   restart)
-    "$UCNWRITE" "$style" file.ucn "$columns" "$rows" "$layers" "$times" written.txt restart.txt
-    printf 'file.ucn\n%s\nrestart.ucn\n%s %s %s\n' "$style" "$columns" "$rows" "$layers" \
-      >answers.txt
-    "$FINALCON" <answers.txt >dialogue.txt
+    fortran_writes
+    finalcon_restarts
     "$UCNREAD" "$style" restart.ucn "$columns" "$rows" >read.txt
     same_listing restart.txt read.txt
     ;;
   converted)
     other=$((3 - style))
-    "$UCNWRITE" "$style" file.ucn "$columns" "$rows" "$layers" "$times" written.txt restart.txt
+    fortran_writes
     "$UCNCONVERT" --from "$style" file.ucn converted.ucn "$columns" "$rows"
     "$UCNREAD" "$other" converted.ucn "$columns" "$rows" >read.txt
     same_listing written.txt read.txt
+    ;;
+  detected)
+    other=$((3 - style))
+    fortran_writes
+    "$UCNDUMP" --exact file.ucn >dumped.txt
+    same_listing written.txt dumped.txt
+    "$UCNCONVERT" file.ucn converted.ucn
+    "$UCNREAD" "$other" converted.ucn "$columns" "$rows" >read.txt
+    same_listing written.txt read.txt
+    ;;
+  selected)
+    fortran_writes
+    # The header line of a listing: header NTRANS KSTP KPER ...; ucnwrite writes KSTP -layer and
+    # KPER 1000000 t + layer at saved time t.
+    "$UCNCONVERT" --ntrans 2 file.ucn ntrans.ucn
+    awk '$1 == "header" { keep = ($2 == 2) } keep' written.txt >expected.txt
+    "$UCNREAD" "$style" ntrans.ucn "$columns" "$rows" >read.txt
+    same_listing expected.txt read.txt
+    "$UCNCONVERT" --step=-2,3000002 file.ucn step.ucn
+    awk '$1 == "header" { keep = ($3 == -2 && $4 == 3000002) } keep' written.txt >expected.txt
+    "$UCNREAD" "$style" step.ucn "$columns" "$rows" >read.txt
+    same_listing expected.txt read.txt
+    ;;
+  checked)
+    fortran_writes
+    finalcon_restarts
+    "$UCNDUMP" --check-restart --layers "$layers" restart.ucn >check.txt
+    case $(cat check.txt) in
+      "restart file: $layers layers, time "*) echo "checked style $style: $(cat check.txt)" ;;
+      *)
+        echo "FAIL: checked style $style: $(cat check.txt)" >&2
+        exit 1
+        ;;
+    esac
+    if "$UCNDUMP" --check-restart file.ucn >check.txt; then
+      echo "FAIL: checked style $style: the file of $times saved times passed as a restart file" >&2
+      exit 1
+    fi
+    grep -q "^not a restart file: more than one pair for layers 1-$layers " check.txt
     ;;
   *)
     echo "interop.sh: unknown case $case_name" >&2

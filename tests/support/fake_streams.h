@@ -7,7 +7,7 @@
 
 namespace finalcon::testing {
 
-class FakeStreams final : public Streams {
+class FakeStreams : public Streams {
  public:
   std::string input;               // what standard input holds
   std::size_t input_chunk = 4096;  // bytes one read delivers at most

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
@@ -55,6 +56,7 @@ Seen run_closed(const ToolRun& tool, int closed) {
 // Each run with streams closed ends as the run with every stream open does: the same status, the
 // same files (no other file left behind), and on the streams still open the same bytes.
 TEST(ToolStreams, ClosedStandardStreamsChangeNothingButWhatTheClosedStreamsWouldShow) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(testing::kClosedDescriptorsUnderWine);
   using testing::framed;
   using testing::header_payload;
   using testing::pair;

@@ -1,5 +1,10 @@
 // What the tool tests share: running a tool, little-endian words, the records of a concentration
 // file built byte by byte, and a table of malformed files.
+//
+// The tools under test are this build's, or the Windows tools (ucndump.exe, ucnconvert.exe) of
+// another build, started through FINALCON_LAUNCHER (Wine); ucngen, which makes the fixtures, is
+// always this build's. A Windows tool writes its standard streams in text mode: its CR LF line
+// ends are checked and read as LF, so that the same expectations serve both.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,25 +12,70 @@
 #include <bit>
 #include <cstdint>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace finalcon::tool_fixtures {
 
+using testing::kProgramOnWindows;
 using testing::ProgramResult;
 using testing::ProgramRun;
 using testing::TempDir;
 
-inline ProgramResult run_tool(const std::string& program, const TempDir& dir,
-                              std::vector<std::string> arguments) {
+// The text of a Windows tool's stream with its line ends as on POSIX; a line end without its CR
+// fails the test.
+inline std::string posix_lines(const std::string& text) {
+  std::string lines;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+      ADD_FAILURE() << "a line end without CR at " << i << " of: " << text;
+    }
+    lines += text[i];
+  }
+  return lines;
+}
+
+// A run of a tool under test, through the launcher when it is a Windows tool.
+inline ProgramRun tool_run(const std::string& program, const TempDir& dir,
+                           const std::vector<std::string>& arguments) {
   ProgramRun run;
   run.directory = dir.path();
-  run.program = program;
-  run.arguments = std::move(arguments);
-  return run_program(run);
+  if (std::string(program).ends_with(".exe")) {
+    std::istringstream launcher(FINALCON_LAUNCHER);
+    for (std::string word; std::getline(launcher, word, '|');) {
+      if (run.program.empty()) {
+        run.program = word;
+      } else {
+        run.arguments.push_back(word);
+      }
+    }
+    run.arguments.push_back(program);
+  } else {
+    run.program = program;
+  }
+  run.arguments.insert(run.arguments.end(), arguments.begin(), arguments.end());
+  return run;
+}
+
+// Runs a tool as tool_run() makes it.
+inline ProgramResult run_tool_as(const ProgramRun& run, const std::string& program) {
+  ProgramResult result = run_program(run);
+  if (std::string(program).ends_with(".exe")) {
+    result.output = posix_lines(result.output);
+    result.error = posix_lines(result.error);
+  }
+  return result;
+}
+
+inline ProgramResult run_tool(const std::string& program, const TempDir& dir,
+                              std::vector<std::string> arguments) {
+  return run_tool_as(tool_run(program, dir, arguments), program);
 }
 inline ProgramResult ucngen(const TempDir& dir, std::vector<std::string> arguments) {
   return run_tool(UCNGEN_PROGRAM, dir, std::move(arguments));
@@ -86,9 +136,21 @@ struct Malformed {
   std::string bytes;
   const char* columns;
   std::string message;  // after "TOOL: f: "
+  // What the file seems to hold, after "; the file looks ", with STYLE for the tool's style
+  // option ("--style 1"); empty when it fits what was given.
+  std::string looks = "";
 };
 
 inline void PrintTo(const Malformed& c, std::ostream* out) { *out << c.name; }
+
+// The whole message of a tool whose style option is `style_option` ("--style", "--from").
+inline std::string malformed_message(const Malformed& c, const std::string& style_option) {
+  std::string looks = c.looks;
+  if (const std::size_t at = looks.find("STYLE"); at != std::string::npos) {
+    looks.replace(at, 5, style_option);
+  }
+  return c.message + (looks.empty() ? "" : "; the file looks " + looks);
+}
 
 // Malformed files of a 3 x 2 grid (NCOL given as `columns`, NROW 2) and what a tool says of them.
 
@@ -121,18 +183,24 @@ inline const Malformed kMalformed[] = {
     {"ValuesPayloadCutShort", "1", kPair1 + kHeader2 + le32(24) + values({1, 2, 3}), "3",
      "layer values of pair 2 at offset 136: file ends after 12 of the record's 24 bytes"},
     {"ValuesRecordMissing", "1", kPair1 + kHeader2, "3",
-     "file ends after the layer header of pair 2: its layer values record is missing"},
+     "layer values of pair 2 at offset 136: file ends after the layer header"},
     {"HeaderCountsDifferFromTheGivenGrid", "1", kPair1, "4",
-     "layer header of pair 1 at offset 0: its grid is 3 columns x 2 rows, not the 4 x 2 given"},
+     "layer header of pair 1 at offset 0: its grid is 3 columns x 2 rows, not the 4 x 2 given",
+     "record-framed (STYLE 1) with 3 x 2 cells"},
     {"RawValuesCutShort", "2", kRawPair1 + header(2, 3, 2, 2) + values({1, 2}), "3",
      "layer values of pair 2 at offset 112: file ends after 8 of the record's 24 bytes"},
     {"RawPartialHeaderAtTheEnd", "2", kRawPair1 + "abc", "3",
      "layer header of pair 2 at offset 68: file ends after 3 of the record's 44 bytes"},
     {"RawFileReadWithTheWrongGrid", "2", kRawPair1 + kRawPair1, "2",
-     "layer header of pair 1 at offset 0: its grid is 3 columns x 2 rows, not the 2 x 2 given"},
+     "layer header of pair 1 at offset 0: its grid is 3 columns x 2 rows, not the 2 x 2 given",
+     "raw (STYLE 2) with 3 x 2 cells"},
     {"FramedFileReadAsRaw", "2", kPair1, "3",
      "layer header of pair 1 at offset 0: its grid is 538976334 columns x 3 rows, not the 3 x 2 "
-     "given"},
+     "given",
+     "record-framed (STYLE 1) with 3 x 2 cells"},
+    {"RawFileReadAsFramed", "1", kRawPair1, "3",
+     "layer header of pair 1 at offset 0: length field says 1 bytes, expected 44 bytes",
+     "raw (STYLE 2) with 3 x 2 cells"},
 };
 
 }  // namespace finalcon::tool_fixtures

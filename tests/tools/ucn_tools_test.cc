@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "tools/tool_fixtures.h"
@@ -20,6 +21,8 @@ namespace {
 using testing::read_file;
 using testing::write_file;
 using namespace tool_fixtures;
+
+using Names = std::vector<std::string>;
 
 TEST(Ucngen, WritesEveryPairWithItsHeaderFieldsAndValuesInBothStyles) {
   TempDir dir;
@@ -99,7 +102,35 @@ TEST(Ucndump, ListsHeaderFieldsAndTheMinimumMaximumAndMeanOfEachPair) {
   EXPECT_NE(r.output.find("\"L\\x00\\x22x\\x5C          \\xFF\""), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("   0.0000000E+00   1.0000000E+00   2.0000000E-01\n"), std::string::npos)
       << r.output;
-  EXPECT_NE(r.output.find("2 pairs in 168 bytes, layer indexes 1 to 2\n"), std::string::npos);
+  EXPECT_NE(r.output.find("2 pairs in 168 bytes, layer indexes 1-2\n"), std::string::npos);
+  // The headings name the header's integers as the transport model writes them.
+  EXPECT_EQ(r.output.substr(0, r.output.find("\n     1 ")),
+            "f: record-framed style, 3 columns x 2 rows\n"
+            "  pair   ntrans     kstp     kper            time  label                  cols   rows "
+            " layer             min             max            mean");
+}
+
+TEST(Ucndump, TheLastLineListsTheLayerIndexesSeenWithRunsCompressed) {
+  const std::pair<std::vector<std::int32_t>, std::string> cases[] = {
+      {{1, 2, 3}, "layer indexes 1-3"},
+      {{1, 3}, "layer indexes 1, 3"},
+      {{5, 1, 2, 3, 2}, "layer indexes 1-3, 5"},
+      {{7, -2, 0, -1, 8, 10}, "layer indexes -2-0, 7-8, 10"},
+  };
+  for (const auto& [layers, text] : cases) {
+    SCOPED_TRACE(text);
+    TempDir dir;
+    std::string file;
+    for (std::int32_t layer : layers) {
+      file += framed(header(1, 1, 1, layer)) + framed(values({1}));
+    }
+    write_file(dir.file("f"), file);
+    ProgramResult r = ucndump(dir, {"f"});
+    EXPECT_EQ(r.exit_status, 0) << r.error;
+    EXPECT_EQ(r.output.substr(r.output.rfind('\n', r.output.size() - 2) + 1),
+              std::to_string(layers.size()) + " pairs in " + std::to_string(layers.size() * 64) +
+                  " bytes, " + text + "\n");
+  }
 }
 
 class UcndumpMalformed : public ::testing::TestWithParam<Malformed> {};
@@ -110,7 +141,7 @@ TEST_P(UcndumpMalformed, StopsWithAMessageNamingTheRecordAndItsOffset) {
   write_file(dir.file("f"), c.bytes);
   ProgramResult r = ucndump(dir, {"--style", c.style, "f", c.columns, "2"});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.error, "ucndump: f: " + c.message + "\n");
+  EXPECT_EQ(r.error, "ucndump: f: " + malformed_message(c, "--style") + "\n");
   // The pairs before the malformed record are still listed.
   const bool first_pair_good = c.message.find("pair 1 ") == std::string::npos;
   EXPECT_EQ(r.output.find("\n     1 ") != std::string::npos, first_pair_good) << r.output;
@@ -125,6 +156,7 @@ TEST(Ucndump, AWellFormedFileWithNoPairsOrEmptyValuesRecordsIsListed) {
   write_file(dir.file("zero"), framed(header(1, 0, 2, 1)) + framed(""));
   ProgramResult empty = ucndump(dir, {"empty", "3", "2"});
   EXPECT_EQ(empty.exit_status, 0);
+  EXPECT_EQ(empty.output.substr(0, empty.output.find('\n')), "empty: empty file");
   EXPECT_NE(empty.output.find("\n0 pairs in 0 bytes\n"), std::string::npos) << empty.output;
   ProgramResult zero = ucndump(dir, {"--exact", "zero", "0", "2"});
   EXPECT_EQ(zero.exit_status, 0) << zero.error;
@@ -132,35 +164,69 @@ TEST(Ucndump, AWellFormedFileWithNoPairsOrEmptyValuesRecordsIsListed) {
             "header 1 2 3 3FC00000 434F4E43454E54524154494F4E202020 0 2 1\nrow\nrow\n");
 }
 
-struct BadArguments {
-  std::vector<std::string> ucngen;
-  std::vector<std::string> ucndump;
-  std::string message;
-};
-
 TEST(Tools, RejectWrongArgumentsWithTheUsageAndStatus2) {
-  const BadArguments cases[] = {
-      {{"3", "2", "1", "out"}, {"f", "3"}, "expected "},
-      {{"--style", "3", "3", "2", "1", "1", "out"},
-       {"--style", "0", "f", "3", "2"},
-       "--style must be 1 (record-framed) or 2 (raw), not '"},
-      {{"3", "x", "1", "1", "out"}, {"f", "3", "2x"}, "NROW must be an integer from 0 to "},
-      {{"-3", "2", "1", "1", "out"}, {"f", "-3", "2"}, "NCOL must be an integer from 0 to "},
-      {{"65536", "65536", "1", "1", "out"}, {"f", "65536", "65536"}, "NCOL x NROW must not"},
-      {{"--fast", "3", "2", "1", "1", "out"}, {"--fast", "f", "3", "2"}, "unknown option --fast"},
-      {{"3", "2", "1", "1", "out", "--style"}, {"f", "3", "2", "--style"}, "--style needs a"},
+  struct Case {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string message;  // the start of the first line, after "TOOL: "
+  };
+  const Case cases[] = {
+      {"ucngen", {"3", "2", "1", "out"}, "expected NCOL NROW NLAY NTIMES OUTFILE, got 4 operands"},
+      {"ucndump", {"f", "3"}, "give both NCOL and NROW, or neither"},
+      {"ucndump", {}, "expected FILE [NCOL NROW], got 0 operands"},
+      {"ucndump", {"f", "3", "2", "1"}, "expected FILE [NCOL NROW], got 4 operands"},
+      {"ucngen",
+       {"--style", "3", "3", "2", "1", "1", "out"},
+       "--style must be 1 (record-framed) or 2 (raw), not '3'"},
+      {"ucndump", {"--style", "0", "f", "3", "2"}, "--style must be 1 (record-framed) or 2 (raw)"},
+      {"ucngen", {"3", "x", "1", "1", "out"}, "NROW must be an integer from 0 to "},
+      {"ucndump", {"f", "3", "2x"}, "NROW must be an integer from 0 to "},
+      {"ucngen", {"-3", "2", "1", "1", "out"}, "NCOL must be an integer from 0 to "},
+      {"ucndump", {"f", "-3", "2"}, "NCOL must be an integer from 0 to "},
+      {"ucngen", {"65536", "65536", "1", "1", "out"}, "NCOL x NROW must not"},
+      {"ucndump", {"f", "65536", "65536"}, "NCOL x NROW must not"},
+      {"ucngen", {"--fast", "3", "2", "1", "1", "out"}, "unknown option --fast"},
+      {"ucndump", {"--fast", "f", "3", "2"}, "unknown option --fast"},
+      {"ucngen", {"3", "2", "1", "1", "out", "--style"}, "--style needs a value"},
+      {"ucndump", {"f", "3", "2", "--style"}, "--style needs a value"},
+      {"ucndump", {"--layers", "3", "f"}, "--layers goes with --check-restart"},
+      {"ucndump",
+       {"--check-restart", "--layers", "0", "f"},
+       "--layers must be an integer from 1 to 2147483647, not '0'"},
+      {"ucndump", {"--check-restart", "--exact", "f"}, "--exact and --check-restart exclude"},
+      {"ucndump", {"--exact=maybe", "f"}, "--exact takes no value, not 'maybe'"},
+      {"ucndump", {"--exact=no", "f"}, "--exact takes no value, not 'no'"},
+      {"ucndump", {"--=2", "f"}, "unknown option --=2"},
   };
   TempDir dir;
-  for (const BadArguments& c : cases) {
-    for (const auto& [name, r] : {std::pair{"ucngen", ucngen(dir, c.ucngen)},
-                                  std::pair{"ucndump", ucndump(dir, c.ucndump)}}) {
-      SCOPED_TRACE(std::string(name) + ": " + c.message);
-      EXPECT_EQ(r.exit_status, 2);
-      EXPECT_EQ(r.error.rfind(std::string(name) + ": " + c.message, 0), 0u) << r.error;
-      EXPECT_NE(r.error.find("Usage: " + std::string(name)), std::string::npos);
-    }
+  for (const Case& c : cases) {
+    std::string shown = c.name;
+    for (const std::string& a : c.arguments) shown += " " + a;
+    SCOPED_TRACE(shown);
+    const ProgramResult r =
+        c.name == "ucngen" ? ucngen(dir, c.arguments) : ucndump(dir, c.arguments);
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.error.rfind(c.name + ": " + c.message, 0), 0u) << r.error;
+    EXPECT_NE(r.error.find("\nUsage: " + c.name), std::string::npos);
+    EXPECT_NE(r.error.find("Try '" + c.name + " --help'.\n"), std::string::npos);
+    EXPECT_EQ(r.output, "");
   }
   EXPECT_EQ(dir.entries(), std::vector<std::string>{});  // nothing written
+}
+
+TEST(Ucndump, AListingThatCannotBeWrittenEndsWithStatus1) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM("Windows has no /dev/full");
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"5", "4", "3", "2", "f"}).exit_status, 0);
+  for (const Names& arguments :
+       {Names{"f"}, Names{"--exact", "f"}, Names{"--check-restart", "f"}}) {
+    SCOPED_TRACE(arguments[0]);
+    ProgramRun run = tool_run(UCNDUMP_PROGRAM, dir, arguments);
+    run.output_to = testing::OutputTo::kDevice;
+    ProgramResult r = run_tool_as(run, UCNDUMP_PROGRAM);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.error, "ucndump: standard output: write failed: No space left on device\n");
+  }
 }
 
 TEST(Tools, HelpExplainsTheCommandLineAndFailuresOnFilesGiveStatus1) {
@@ -172,6 +238,11 @@ TEST(Tools, HelpExplainsTheCommandLineAndFailuresOnFilesGiveStatus1) {
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_EQ(help.output.rfind(std::string("Usage: ") + name + " ", 0), 0u);
     EXPECT_NE(help.output.find("Exit status: 0 "), std::string::npos);
+    // The header's integers as the transport model writes them.
+    const std::string integers = std::string(name) == "ucngen"
+                                     ? "header_int2 (KSTP) 1, header_int3 (KPER) 10*t"
+                                     : "KSTP (the time step) and KPER (the stress period)";
+    EXPECT_NE(help.output.find(integers), std::string::npos) << help.output;
     ProgramResult version = run_tool(program, dir, {"3", "--version"});
     EXPECT_EQ(version.exit_status, 0);
     EXPECT_EQ(version.output, std::string(name) + " (finalcon) " TOOLS_VERSION "\n");

@@ -2,18 +2,24 @@
 // keeps, the restart file of --last against the program's own, and OUT left as it was (with no
 // temporary file beside it) whenever a run fails.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "support/platform_texts.h"
 #include "support/program_run.h"
+#include "support/sanitized_program.h"
 #include "support/temp_dir.h"
 #include "tools/tool_fixtures.h"
 
@@ -63,7 +69,8 @@ TEST(Ucnconvert, FramedToRawAndBackGivesTheInputsBytes) {
     EXPECT_EQ(to_raw.exit_status, 0) << to_raw.error;
     EXPECT_EQ(to_raw.output + to_raw.error, "");
     EXPECT_EQ(read_file(dir.file("raw.ucn")), read_file(dir.file("made.raw")));
-    ProgramResult back = ucnconvert(dir, {"--from", "2", "raw.ucn", "back.ucn", columns, rows});
+    // The style of each input is told from the file.
+    ProgramResult back = ucnconvert(dir, {"raw.ucn", "back.ucn", columns, rows});
     EXPECT_EQ(back.exit_status, 0) << back.error;
     EXPECT_EQ(read_file(dir.file("back.ucn")), read_file(dir.file("framed.ucn")));
     EXPECT_EQ(dir.entries(), (Names{"back.ucn", "framed.ucn", "made.raw", "raw.ucn"}));
@@ -155,19 +162,24 @@ TEST(Ucnconvert, LastGivesExactlyTheProgramsRestartFileWhenTheLastTimeHoldsEvery
   }
 }
 
-// ucngen's file of 3 x 2, 2 layers, 4 saved times (times 10, 20, 30, 40; steps t,1), in the raw
-// style: the pairs of saved time t are the two at (t - 1) * 2 * 68.
-std::string raw_pairs_of_times(const std::string& raw, std::vector<int> times) {
+// ucngen's file of 3 x 2, 2 layers, 4 saved times (times 10, 20, 30, 40; NTRANS t, KSTP 1,
+// KPER 10 t), in the style whose pair takes `pair_bytes`: the pairs of saved time t are the two
+// at (t - 1) * 2 * pair_bytes.
+std::string pairs_of_times(const std::string& file, std::size_t pair_bytes,
+                           std::vector<int> times) {
   std::string kept;
-  for (int t : times) kept += raw.substr(static_cast<std::size_t>(t - 1) * 2 * 68, 2 * 68);
+  for (int t : times) {
+    kept += file.substr(static_cast<std::size_t>(t - 1) * 2 * pair_bytes, 2 * pair_bytes);
+  }
   return kept;
 }
 
-TEST(Ucnconvert, TimeStepAndLastKeepTheirPairsAndAddUp) {
+TEST(Ucnconvert, TimeStepNtransAndLastKeepTheirPairsInTheStyleOfIn) {
   TempDir dir;
   ASSERT_EQ(ucngen(dir, {"3", "2", "2", "4", "in.ucn"}).exit_status, 0);
-  ASSERT_EQ(ucngen(dir, {"--style", "2", "3", "2", "2", "4", "made.raw"}).exit_status, 0);
-  const std::string raw = read_file(dir.file("made.raw"));
+  ASSERT_EQ(ucngen(dir, {"--style", "2", "3", "2", "2", "4", "in.raw"}).exit_status, 0);
+  const std::string framed_file = read_file(dir.file("in.ucn"));
+  const std::string raw = read_file(dir.file("in.raw"));
   ASSERT_EQ(raw.size(), 8u * 68);
   struct Case {
     Names selection;
@@ -176,42 +188,84 @@ TEST(Ucnconvert, TimeStepAndLastKeepTheirPairsAndAddUp) {
   const Case cases[] = {
       {{"--time", "20"}, {2}},
       {{"--time", "2e1"}, {2}},
-      {{"--time", "+20.000"}, {2}},
+      {{"--time=+20.000"}, {2}},
       {{"--time", "0.2E+2"}, {2}},
       {{"--time", "40", "--time", "20"}, {2, 4}},  // in the order of the file
-      {{"--time", "20", "--step", "3,1"}, {2, 3}},
-      {{"--step", "3,1", "--step", "3,2"}, {3}},
-      {{"--step", "1,1", "--time", "10"}, {1}},  // kept by both, copied once
+      {{"--time", "20", "--step", "1,30"}, {2, 3}},
+      {{"--step", "1,30", "--step", "3,1"}, {3}},
+      {{"--step=1,10", "--time", "10"}, {1}},  // kept by both, copied once
+      {{"--ntrans", "3"}, {3}},
+      {{"--ntrans", "4", "--ntrans=1"}, {1, 4}},
+      {{"--ntrans", "2", "--step", "1,20"}, {2}},
       {{"--time", "10", "--last"}, {1, 4}},
       {{"--last", "--time", "40"}, {4}},
-      {{"--last", "--step", "2,1", "--time", "30"}, {2, 3, 4}},
+      {{"--last", "--step", "1,20", "--ntrans", "3"}, {2, 3, 4}},
   };
-  for (const Case& c : cases) {
-    std::string shown;
-    for (const std::string& a : c.selection) shown += a + " ";
-    SCOPED_TRACE(shown);
-    Names arguments = c.selection;
-    for (const char* a : {"in.ucn", "out.ucn", "3", "2"}) arguments.push_back(a);
+  for (const auto& [in, file, pair_bytes] : {std::tuple{"in.ucn", framed_file, std::size_t{84}},
+                                             std::tuple{"in.raw", raw, std::size_t{68}}}) {
+    for (const Case& c : cases) {
+      std::string shown = std::string(in) + ": ";
+      for (const std::string& a : c.selection) shown += a + " ";
+      SCOPED_TRACE(shown);
+      Names arguments = c.selection;
+      for (const char* a : {in, "out.ucn", "3", "2"}) arguments.push_back(a);
+      ProgramResult r = ucnconvert(dir, arguments);
+      EXPECT_EQ(r.exit_status, 0) << r.error;
+      EXPECT_EQ(read_file(dir.file("out.ucn")), pairs_of_times(file, pair_bytes, c.times));
+    }
+  }
+  // --to converts a selection.
+  ProgramResult to_raw = ucnconvert(dir, {"--to", "2", "--ntrans", "2", "in.ucn", "out.ucn"});
+  EXPECT_EQ(to_raw.exit_status, 0) << to_raw.error;
+  EXPECT_EQ(read_file(dir.file("out.ucn")), pairs_of_times(raw, 68, {2}));
+}
+
+TEST(Ucnconvert, StepMatchesTheTimeStepAndStressPeriodAndNtransTheTransportStep) {
+  // Pairs whose three integers (NTRANS, KSTP, KPER) tell the selections apart: --step 2,1 keeps
+  // pair 2 alone (no pair has NTRANS 2 and KSTP 1 as well).
+  const std::int32_t integers[][3] = {{1, 1, 1}, {2, 2, 1}, {3, 1, 2}, {4, 2, 2}};
+  std::string in;
+  std::vector<std::string> pairs;
+  for (const auto& [ntrans, kstp, kper] : integers) {
+    const std::string h = le32(ntrans) + le32(kstp) + le32(kper) + le32(0x41200000u) +
+                          "CONCENTRATION   " + le32(1) + le32(1) + le32(1);
+    pairs.push_back(framed(h) + framed(values({static_cast<float>(ntrans)})));
+    in += pairs.back();
+  }
+  TempDir dir;
+  write_file(dir.file("in.ucn"), in);
+  const std::pair<Names, std::string> cases[] = {
+      {{"--step", "2,1"}, pairs[1]},
+      {{"--step", "1,2"}, pairs[2]},
+      {{"--step", "2,2", "--step", "1,1"}, pairs[0] + pairs[3]},
+      {{"--ntrans", "3"}, pairs[2]},
+      {{"--ntrans", "2", "--step", "2,2"}, pairs[1] + pairs[3]},
+  };
+  for (const auto& [selection, expected] : cases) {
+    SCOPED_TRACE(selection[1]);
+    Names arguments = selection;
+    arguments.push_back("in.ucn");
+    arguments.push_back("out.ucn");
     ProgramResult r = ucnconvert(dir, arguments);
     EXPECT_EQ(r.exit_status, 0) << r.error;
-    EXPECT_EQ(read_file(dir.file("out.ucn")), raw_pairs_of_times(raw, c.times));
+    EXPECT_EQ(read_file(dir.file("out.ucn")), expected);
   }
 }
 
 TEST(Ucnconvert, TimesCompareAsThirtyTwoBitRealsWithZeroAndMinusZeroAsOneTime) {
   const std::uint32_t tenth = std::bit_cast<std::uint32_t>(0.1f);
   const std::uint32_t bits[] = {0x00000000u, 0x80000000u, 0x7FC00000u, tenth, tenth + 1};
-  std::string in, raw[5];
+  std::string in, pair[5];
   for (int i = 0; i < 5; ++i) {
-    raw[i] = pair_in(2, timed_header(i + 1, 1, 3, 2, bits[i]), layer_values(i + 1, 1, 6));
-    in += pair_in(1, timed_header(i + 1, 1, 3, 2, bits[i]), layer_values(i + 1, 1, 6));
+    pair[i] = pair_in(1, timed_header(i + 1, 1, 3, 2, bits[i]), layer_values(i + 1, 1, 6));
+    in += pair[i];
   }
   TempDir dir;
   write_file(dir.file("in.ucn"), in);
   const std::pair<const char*, std::string> cases[] = {
-      {"0", raw[0] + raw[1]},  {"-0", raw[0] + raw[1]}, {"0.1", raw[3]},
-      {"1e-1", raw[3]},        {"0.10000001", raw[4]},  // the next 32-bit real above 0.1
-      {"0.100000001", raw[3]},                          // rounds to 0.1 as a 32-bit real
+      {"0", pair[0] + pair[1]}, {"-0", pair[0] + pair[1]}, {"0.1", pair[3]},
+      {"1e-1", pair[3]},        {"0.10000001", pair[4]},  // the next 32-bit real above 0.1
+      {"0.100000001", pair[3]},                           // rounds to 0.1 as a 32-bit real
   };
   for (const auto& [time, expected] : cases) {
     SCOPED_TRACE(time);
@@ -261,7 +315,7 @@ TEST_P(UcnconvertMalformed, StopsWithTheRecordAndItsOffsetAndLeavesOutAsItWas) {
       for (const char* a : {"f", "out", c.columns, "2"}) arguments.push_back(a);
       ProgramResult r = ucnconvert(dir, arguments);
       EXPECT_EQ(r.exit_status, 1);
-      EXPECT_EQ(r.error, "ucnconvert: f: " + c.message + "\n");
+      EXPECT_EQ(r.error, "ucnconvert: f: " + malformed_message(c, "--from") + "\n");
       EXPECT_EQ(dir.entries(), out_exists ? (Names{"f", "out"}) : Names{"f"});
       if (out_exists) {
         EXPECT_EQ(read_file(dir.file("out")), "old content");
@@ -276,6 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UcnconvertMalformed, ::testing::ValuesIn(kMalfor
 constexpr int kChildSetupFailed = 125;
 
 TEST(Ucnconvert, AFailedWriteEndsWithStatus1AndLeavesOutAsItWas) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(testing::kPosixLimit);
   struct Case {
     const char* columns;
     const char* rows;
@@ -306,19 +361,22 @@ TEST(Ucnconvert, AFailedWriteEndsWithStatus1AndLeavesOutAsItWas) {
   }
 }
 
-TEST(Ucnconvert, RefusesAnOutThatIsNoRegularFileAndAnInThatCannotBeOpened) {
+TEST(Ucnconvert, RefusesAReadOnlyOutAndOneThatIsNoRegularFileAndAnInThatCannotBeOpened) {
   TempDir dir;
   ASSERT_EQ(ucngen(dir, {"3", "2", "1", "1", "in.ucn"}).exit_status, 0);
   ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+  write_file(dir.file("kept.ucn"), "a restart file that must stay");
+  testing::make_read_only(dir.file("kept.ucn"));
   const std::pair<Names, std::string> cases[] = {
-      {{"in.ucn", "/dev/full", "3", "2"}, "ucnconvert: /dev/full: not a regular file\n"},
+      {{"in.ucn", "kept.ucn", "3", "2"},
+       "ucnconvert: kept.ucn: read-only file: not replaced (make it writable to replace it)\n"},
+      {{"--last", "in.ucn", "kept.ucn"},
+       "ucnconvert: kept.ucn: read-only file: not replaced (make it writable to replace it)\n"},
       {{"in.ucn", "sub", "3", "2"}, "ucnconvert: sub: not a regular file\n"},
       {{"missing.ucn", "out.ucn", "3", "2"},
        "ucnconvert: missing.ucn: cannot open: No such file or directory\n"},
       {{"--last", "missing.ucn", "out.ucn", "3", "2"},
        "ucnconvert: missing.ucn: cannot open: No such file or directory\n"},
-      {{"--last", "sub", "out.ucn", "3", "2"},
-       "ucnconvert: sub: not a regular file: --last reads IN twice\n"},
       {{"in.ucn", "no/such/dir/out.ucn", "3", "2"},
        "ucnconvert: no/such/dir/out.ucn: cannot create the temporary file "
        "no/such/dir/out.ucn.ucnconvert-"},
@@ -328,11 +386,34 @@ TEST(Ucnconvert, RefusesAnOutThatIsNoRegularFileAndAnInThatCannotBeOpened) {
     ProgramResult r = ucnconvert(dir, arguments);
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.error.substr(0, message.size()), message);
+    EXPECT_EQ(dir.entries(), (Names{"in.ucn", "kept.ucn", "sub"}));
+    EXPECT_EQ(read_file(dir.file("kept.ucn")), "a restart file that must stay");
+  }
+}
+
+TEST(Ucnconvert, RefusesADeviceAsOutAndADirectoryAsInOfLast) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(
+      "Windows has no /dev/full, and its C runtime does not open a directory as a file");
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"3", "2", "1", "1", "in.ucn"}).exit_status, 0);
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+  const std::pair<Names, std::string> cases[] = {
+      {{"in.ucn", "/dev/full", "3", "2"}, "ucnconvert: /dev/full: not a regular file\n"},
+      {{"--last", "sub", "out.ucn", "3", "2"},
+       "ucnconvert: sub: not a regular file: --last reads IN twice\n"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    SCOPED_TRACE(message);
+    ProgramResult r = ucnconvert(dir, arguments);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.error, message);
     EXPECT_EQ(dir.entries(), (Names{"in.ucn", "sub"}));
   }
 }
 
 TEST(Ucnconvert, ReplacesOutKeepingItsPermissionsAndTheLinkToIt) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(
+      "permission bits and symbolic links are POSIX's; IN as OUT is shown under Wine below");
   TempDir dir;
   ASSERT_EQ(ucngen(dir, {"3", "2", "2", "2", "in.ucn"}).exit_status, 0);
   ASSERT_EQ(ucngen(dir, {"--style", "2", "3", "2", "2", "2", "made.raw"}).exit_status, 0);
@@ -348,46 +429,171 @@ TEST(Ucnconvert, ReplacesOutKeepingItsPermissionsAndTheLinkToIt) {
   ASSERT_EQ(stat(dir.file("target.ucn").c_str(), &target), 0);
   EXPECT_EQ(target.st_mode & 07777, 0604u);
   EXPECT_EQ(read_file(dir.file("target.ucn")), raw);
-
-  // IN as OUT: converted in place.
-  ProgramResult in_place = ucnconvert(dir, {"in.ucn", "in.ucn", "3", "2"});
-  EXPECT_EQ(in_place.exit_status, 0) << in_place.error;
-  EXPECT_EQ(read_file(dir.file("in.ucn")), raw);
-  EXPECT_EQ(dir.entries(), (Names{"in.ucn", "link.ucn", "made.raw", "target.ucn"}));
 }
 
-TEST(Ucnconvert, StreamsFromAPipeButForLast) {
+TEST(Ucnconvert, ConvertsInPlaceWhenInIsOut) {
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"3", "2", "2", "2", "in.ucn"}).exit_status, 0);
+  ASSERT_EQ(ucngen(dir, {"--style", "2", "3", "2", "2", "2", "made.raw"}).exit_status, 0);
+  ProgramResult in_place = ucnconvert(dir, {"in.ucn", "in.ucn"});
+  EXPECT_EQ(in_place.exit_status, 0) << in_place.error;
+  EXPECT_EQ(read_file(dir.file("in.ucn")), read_file(dir.file("made.raw")));
+  EXPECT_EQ(dir.entries(), (Names{"in.ucn", "made.raw"}));
+}
+
+TEST(Ucnconvert, StreamsFromStandardInputButForLast) {
   TempDir dir;
   ASSERT_EQ(ucngen(dir, {"130", "130", "2", "3", "in.ucn"}).exit_status, 0);
-  ASSERT_EQ(ucngen(dir, {"--style", "2", "130", "130", "2", "3", "made.raw"}).exit_status, 0);
-  const std::string raw = read_file(dir.file("made.raw"));
+  ASSERT_EQ(ucngen(dir, {"--style", "2", "130", "130", "2", "3", "in.raw"}).exit_status, 0);
+  const std::string framed_file = read_file(dir.file("in.ucn"));
+  const std::string raw = read_file(dir.file("in.raw"));
   const std::size_t pair_bytes = 44 + 4 * 130 * 130;
   struct Case {
-    Names selection;
+    std::string input;
+    Names options;
     std::string expected, error;
   };
   const Case cases[] = {
-      {{}, raw, ""},
-      // The values of the pairs not kept are read and dropped.
-      {{"--time", "20"}, raw.substr(2 * pair_bytes, 2 * pair_bytes), ""},
-      {{"--last"}, "", "ucnconvert: /dev/stdin: not a regular file: --last reads IN twice\n"},
+      // Each style told from what the pipe brings first (a raw file's whole first pair).
+      {framed_file, {}, raw, ""},
+      {raw, {}, framed_file, ""},
+      {raw, {"--from", "2"}, framed_file, ""},
+      // The values of the pairs not kept are read and dropped; the style stays.
+      {raw, {"--time", "20"}, raw.substr(2 * pair_bytes, 2 * pair_bytes), ""},
+      // The refusal comes before the first read: a pipe that nobody reads could not take the
+      // file.
+      {"",
+       {"--last"},
+       "",
+       "ucnconvert: standard input: not a regular file: --last reads IN twice\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.error);
-    ProgramRun run;
-    run.directory = dir.path();
-    run.program = UCNCONVERT_PROGRAM;
-    // The refusal comes before the first read: a pipe that nobody reads could not take the file.
-    run.input = c.error.empty() ? read_file(dir.file("in.ucn")) : "";
+    SCOPED_TRACE(c.input.size());
+    SCOPED_TRACE(c.options.empty() ? "" : c.options[0]);
+    Names arguments = c.options;
+    for (const char* a : {"-", "out.ucn"}) arguments.push_back(a);
+    ProgramRun run = tool_run(UCNCONVERT_PROGRAM, dir, arguments);
+    run.input = c.input;
     run.input_from = InputFrom::kPipe;
-    run.arguments = c.selection;
-    for (const char* a : {"/dev/stdin", "out.ucn", "130", "130"}) run.arguments.push_back(a);
-    ProgramResult r = run_program(run);
+    ProgramResult r = run_tool_as(run, UCNCONVERT_PROGRAM);
     EXPECT_EQ(r.error, c.error);
     EXPECT_EQ(r.exit_status, c.error.empty() ? 0 : 1);
     if (c.error.empty()) {
       EXPECT_EQ(read_file(dir.file("out.ucn")), c.expected);
     }
+  }
+}
+
+TEST(Ucnconvert, WritesToStandardOutputForADash) {
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"5", "4", "3", "2", "in.ucn"}).exit_status, 0);
+  ASSERT_EQ(ucngen(dir, {"--style", "2", "5", "4", "3", "2", "in.raw"}).exit_status, 0);
+  const std::size_t framed_pair = 52 + 8 + 80;
+  const std::pair<Names, std::string> cases[] = {
+      {{"in.ucn", "-"}, read_file(dir.file("in.raw"))},
+      {{"--last", "in.ucn", "-"}, read_file(dir.file("in.ucn")).substr(3 * framed_pair)},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    SCOPED_TRACE(arguments[0]);
+    // The bytes as they are: standard output is binary on Windows too.
+    ProgramResult r = run_program(tool_run(UCNCONVERT_PROGRAM, dir, arguments));
+    EXPECT_EQ(r.exit_status, 0) << r.error;
+    EXPECT_EQ(r.output, expected);
+    EXPECT_EQ(dir.entries(), (Names{"in.raw", "in.ucn"}));
+  }
+}
+
+TEST(Ucnconvert, RefusesATerminalAsStandardOutputAndReportsAFailedWriteToIt) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(testing::kNoConsoleUnderWine);
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"5", "4", "3", "2", "in.ucn"}).exit_status, 0);
+  ProgramRun console = tool_run(UCNCONVERT_PROGRAM, dir, {"in.ucn", "-"});
+  console.output_to = testing::OutputTo::kConsole;
+  ProgramResult refused = run_tool_as(console, UCNCONVERT_PROGRAM);
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_EQ(refused.error,
+            "ucnconvert: standard output is a terminal: name OUT, or send standard "
+            "output to a file or a pipe\n");
+  EXPECT_EQ(refused.console, "");
+  ProgramRun full = tool_run(UCNCONVERT_PROGRAM, dir, {"in.ucn", "-"});
+  full.output_to = testing::OutputTo::kDevice;
+  ProgramResult failed = run_tool_as(full, UCNCONVERT_PROGRAM);
+  EXPECT_EQ(failed.exit_status, 1);
+  EXPECT_EQ(failed.error, "ucnconvert: standard output: write failed: No space left on device\n");
+  EXPECT_EQ(dir.entries(), (Names{"in.ucn"}));
+}
+
+// Writes all of `bytes` to a non-blocking descriptor as the reader makes room; false when the
+// reader has not taken them within `seconds`.
+bool write_within(int fd, const std::string& bytes, int seconds) {
+  std::size_t done = 0;
+  const time_t deadline = time(nullptr) + seconds;
+  while (done < bytes.size() && time(nullptr) <= deadline) {
+    pollfd p = {fd, POLLOUT, 0};
+    if (poll(&p, 1, 100) != 1) continue;
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) done += static_cast<std::size_t>(n);
+  }
+  return done == bytes.size();
+}
+
+// The size of the temporary file beside out.ucn, -1 while there is none.
+long long temporary_size(const TempDir& dir) {
+  for (const std::string& name : dir.entries()) {
+    struct stat st;
+    if (name.starts_with("out.ucn.ucnconvert-") && stat(dir.file(name).c_str(), &st) == 0) {
+      return st.st_size;
+    }
+  }
+  return -1;
+}
+
+TEST(Ucnconvert, AnInterruptRemovesTheTemporaryFileAndLeavesOutAsItWas) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(testing::kPosixSignals);
+#ifdef FINALCON_THREAD_SANITIZED_PROGRAM
+  GTEST_SKIP() << "the thread sanitizer's runtime holds back the handler while the tool blocks "
+                  "in its read of the FIFO";
+#endif
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    TempDir dir;
+    // Pairs longer than a pipe holds; the first is written to the temporary file at once.
+    ASSERT_EQ(ucngen(dir, {"130", "130", "2", "3", "in.ucn"}).exit_status, 0);
+    const std::string in = read_file(dir.file("in.ucn"));
+    const std::size_t pair_bytes = 52 + 8 + 4 * 130 * 130;
+    write_file(dir.file("out.ucn"), "old content");
+    // The test holds the FIFO open for both ends, so IN never ends while the tool runs: it waits
+    // for the third pair with the first two written.
+    ASSERT_EQ(mkfifo(dir.file("in.fifo").c_str(), 0600), 0);
+    const int fifo = open(dir.file("in.fifo").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifo, 0);
+    ProgramRun run = tool_run(UCNCONVERT_PROGRAM, dir, {"in.fifo", "out.ucn"});
+    run.timeout_seconds = 20;
+    run.in_child = [signal_number] {
+      // The tool starts as from an interactive shell: the signal at its default action.
+      signal(signal_number, SIG_DFL);
+      sigset_t set;
+      sigemptyset(&set);
+      sigaddset(&set, signal_number);
+      sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    };
+    long long written = -1;
+    run.while_running = [&](pid_t pid) {
+      EXPECT_TRUE(write_within(fifo, in.substr(0, 2 * pair_bytes), 10));
+      const time_t deadline = time(nullptr) + 10;
+      while ((written = temporary_size(dir)) < static_cast<long long>(pair_bytes) &&
+             time(nullptr) <= deadline) {
+        usleep(1000);
+      }
+      kill(pid, signal_number);
+    };
+    ProgramResult r = run_tool_as(run, UCNCONVERT_PROGRAM);
+    close(fifo);
+    EXPECT_GE(written, static_cast<long long>(pair_bytes)) << "the tool never wrote its first pair";
+    EXPECT_EQ(r.signal, signal_number);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(read_file(dir.file("out.ucn")), "old content");
+    EXPECT_EQ(dir.entries(), (Names{"in.fifo", "in.ucn", "out.ucn"}));
   }
 }
 
@@ -407,8 +613,10 @@ TEST(Ucnconvert, RejectsWrongArgumentsWithTheUsageAndStatus2) {
       {{"--step", "3,x"}, "KPER must be an integer from -2147483648 to 2147483647, not 'x'"},
       {{"--step", "3,1,2"}, "KPER must be an integer from -2147483648 to 2147483647, not '1,2'"},
       {{"--step", "2147483648,1"}, "KSTP must be an integer from -2147483648 to 2147483647"},
+      {{"--ntrans", "1.5"}, "--ntrans must be an integer from -2147483648 to 2147483647"},
       {{"--fast"}, "unknown option --fast"},
-      {{"extra"}, "expected 4 operands, got 5"},
+      {{"--tiem", "20"}, "unknown option --tiem; did you mean --time?"},
+      {{"extra"}, "expected IN OUT [NCOL NROW], got 5 operands"},
       {{"--time"}, "--time needs a value"},
   };
   TempDir dir;
@@ -425,6 +633,9 @@ TEST(Ucnconvert, RejectsWrongArgumentsWithTheUsageAndStatus2) {
     EXPECT_EQ(r.error.rfind("ucnconvert: " + message, 0), 0u) << r.error;
     EXPECT_NE(r.error.find("Usage: ucnconvert"), std::string::npos);
   }
+  ProgramResult half_grid = ucnconvert(dir, {"in.ucn", "out.ucn", "3"});
+  EXPECT_EQ(half_grid.exit_status, 2);
+  EXPECT_EQ(half_grid.error.rfind("ucnconvert: give both NCOL and NROW, or neither\n", 0), 0u);
   EXPECT_EQ(dir.entries(), Names{});
 }
 

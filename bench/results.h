@@ -1,0 +1,35 @@
+// What the cases measured, as plain data: filled by the case families while they run, read by the
+// report afterwards. Times are in seconds, one entry per round; peaks in KiB.
+#pragma once
+
+#include <vector>
+
+#include "record_format.h"
+#include "shape.h"
+
+namespace bench {
+
+// The runs of a case that runs the program, the baseline build (when there is one) and a
+// yardstick command in turn, round after round.
+struct InTurnRuns {
+  std::vector<double> program, baseline, yardstick;
+  std::vector<double> program_user, program_system;  // the program's processor time
+  long peak_kib = 0;                                 // the program's
+  long baseline_peak_kib = 0;
+};
+
+// A shape case: the program on the file of `shape` in `style`, in turn with cat FILE, with all
+// processors and on two.
+struct ShapeCase {
+  Shape shape;
+  Style style;
+  InTurnRuns all, two;
+};
+
+// The times of one convert case and of the cp runs between them.
+struct ConvertRuns {
+  std::vector<double> convert, cp;
+  long peak_kib = 0;  // ucnconvert's
+};
+
+}  // namespace bench
