@@ -66,8 +66,8 @@ inline constexpr const char* kPosixSignals =
 inline constexpr const char* kClosedDescriptorsUnderWine =
     "Wine gives a program started with a descriptor closed a handle of its own for that stream "
     "(a closed descriptor 0 becomes Wine's connection to its server, 1 and 2 handles whose writes "
-    "fail), not a missing one; app/windows_standard_handles_test.cc starts finalcon.exe without "
-    "standard handles instead";
+    "fail), not a missing one; app/windows_standard_handles_test.cc starts finalcon.exe and the "
+    "tools without standard handles instead";
 inline constexpr const char* kNoProcOnWindows =
     "the files of /proc, whose reported size is 0 although they read, are Linux's";
 inline constexpr const char* kPosixTrace =
