@@ -19,7 +19,7 @@ WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<F
   const bool framed = shape.style == Style::kRecordFramed;
   const std::int64_t field = framed ? static_cast<std::int64_t>(kLengthFieldBytes) : 0;
   const std::int64_t header_record = static_cast<std::int64_t>(kLayerHeaderBytes) + 2 * field;
-  const std::int64_t values_at = header_record + field;
+  const std::int64_t values_at = regular_values_offset(shape.style);
   const std::int64_t pair_bytes = values_at + shape.layer_bytes + field;
   const unsigned char* const view = bytes.view->data();
   const std::int64_t end = bytes.view->size();

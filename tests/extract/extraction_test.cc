@@ -607,6 +607,9 @@ TEST(Extraction, FileChangedBetweenTheScanAndTheFinalLoadIsScannedAgain) {
 // 4 MiB: the view loses what lay beyond the new end, the walk stops, and the pairs it took now
 // hold the new run's headers. The file is scanned again: the restart file is the new run's.
 TEST(Extraction, FileRewrittenWhileTheWalkStandsAt4MiBIsScannedAgain) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows disk hands out no view of a file, so no scan walks one there";
+#endif
   const GridSize grid = {7, 7, 4};
   for (int style : {1, 2}) {
     const std::string input = saved_run(style, grid, 30000, 1);

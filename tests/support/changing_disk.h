@@ -2,7 +2,7 @@
 // run. It hands out readers for helper threads and views of files as the real disk does, so that
 // every scan runs as in the program, and the moments lie where each scan reads:
 // - kAfterFirstRead: right after the scan's first read;
-// - kAfterView: right after the scan takes its view of the file;
+// - kAfterView: right after the scan asks for its view of the file (whether it gets one or not);
 // - kWhereTheWalkPasses: when the walk over the view first reaches offset `at` (it gives back the
 //   view's parts behind it there);
 // - kBeforeReadOfSize: right before the scan's thread first reads `at` bytes at once (the size of
@@ -61,9 +61,8 @@ class ChangingDisk final : public ForwardingDisk {
   }
   std::unique_ptr<MappedView> map(Handle h) override {
     std::unique_ptr<MappedView> view = real_.map(h);
-    if (!view) return view;
-    if (moment_.when == When::kAfterView) change_once();
-    if (moment_.when != When::kWhereTheWalkPasses) return view;
+    if (moment_.when == When::kAfterView) change_once();  // also where the disk gives none
+    if (!view || moment_.when != When::kWhereTheWalkPasses) return view;
     return std::make_unique<View>(*this, std::move(view));
   }
 
