@@ -19,6 +19,7 @@
 
 #include "support/platform_texts.h"
 #include "support/program_run.h"
+#include "support/sanitized_program.h"
 #include "support/temp_dir.h"
 #include "tools/tool_fixtures.h"
 
@@ -549,6 +550,10 @@ long long temporary_size(const TempDir& dir) {
 
 TEST(Ucnconvert, AnInterruptRemovesTheTemporaryFileAndLeavesOutAsItWas) {
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(testing::kPosixSignals);
+#ifdef FINALCON_THREAD_SANITIZED_PROGRAM
+  GTEST_SKIP() << "the thread sanitizer's runtime holds back the handler while the tool blocks "
+                  "in its read of the FIFO";
+#endif
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal_number);
     TempDir dir;
