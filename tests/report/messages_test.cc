@@ -8,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <functional>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "report/units.h"
@@ -122,6 +127,11 @@ std::string trimmed(std::string text) {
   return text;
 }
 
+std::string trimmed_both(std::string text) {
+  text = trimmed(std::move(text));
+  return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+}
+
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
     text.replace(at, from.size(), to);
@@ -130,13 +140,62 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-std::string regex_escaped(const std::string& text) {
-  std::string escaped;
-  for (char c : text) {
-    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) escaped += '\\';
-    escaped += c;
+// A pattern: its parts in order, each the texts that it accepts. Matched by trying every split.
+using Part = std::function<bool(std::string_view)>;
+using Pattern = std::vector<Part>;
+
+Part literal(std::string text) {
+  return [text = std::move(text)](std::string_view part) { return part == text; };
+}
+Part any_text() {
+  return [](std::string_view part) { return !part.empty(); };
+}
+Part one_character() {
+  return [](std::string_view part) { return part.size() == 1; };
+}
+Part one_of(std::vector<std::string> texts) {
+  return [texts = std::move(texts)](std::string_view part) {
+    for (const std::string& text : texts)
+      if (part == text) return true;
+    return false;
+  };
+}
+bool is_number(std::string_view part) {
+  if (part.starts_with('-')) part.remove_prefix(1);
+  return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+}
+bool is_word(std::string_view part) {
+  return !part.empty() &&
+         part.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") ==
+             std::string_view::npos;
+}
+
+bool matches(const Pattern& pattern, std::string_view text, std::size_t from = 0) {
+  if (from == pattern.size()) return text.empty();
+  for (std::size_t size = 0; size <= text.size(); ++size) {
+    if (pattern[from](text.substr(0, size)) && matches(pattern, text.substr(size), from + 1))
+      return true;
   }
-  return escaped;
+  return false;
+}
+
+// Builds a pattern from a line: `part_at` gives the part that stands at a position and the number
+// of characters it takes there, or nothing; what lies between such parts is literal.
+template <typename PartAt>
+Pattern pattern_from(const std::string& line, PartAt part_at) {
+  Pattern pattern;
+  std::string text;
+  for (std::size_t at = 0; at < line.size();) {
+    if (auto [part, size] = part_at(line, at); size > 0) {
+      if (!text.empty()) pattern.push_back(literal(std::exchange(text, "")));
+      pattern.push_back(std::move(part));
+      at += size;
+    } else {
+      text += line[at++];
+    }
+  }
+  if (!text.empty()) pattern.push_back(literal(text));
+  return pattern;
 }
 
 // A catalogue line as a document may show it: the marks as real values.
@@ -149,42 +208,57 @@ std::string example_of(const CatalogueLine& entry) {
 
 // What a document's line may be for a catalogue line: its marks stand for a document's
 // placeholder or a real value, its unit for NN or itself.
-std::regex pattern_of(const CatalogueLine& entry) {
-  std::string pattern = regex_escaped(trimmed(entry.line));
-  pattern = replaced(pattern, kTextMark, ".+");
-  pattern = replaced(pattern, std::string(1, kCharacterMark), ".");
-  pattern = replaced(pattern, kTokenMark, ".+");
-  pattern = replaced(pattern, std::to_string(kNumberMark), "(?:N|-?[0-9]+)");
-  pattern = std::regex_replace(pattern, std::regex("unit=( [0-9]|[0-9][0-9])"), "unit=(?:NN|$1)");
-  return std::regex(pattern);
+Pattern pattern_of(const CatalogueLine& entry) {
+  const std::string number = std::to_string(kNumberMark);
+  return pattern_from(trimmed(entry.line), [&](const std::string& line, std::size_t at) {
+    const std::string_view rest = std::string_view(line).substr(at);
+    if (rest.starts_with(kTextMark) || rest.starts_with(kTokenMark))
+      return std::pair{any_text(), std::size_t{1}};
+    if (rest.starts_with(kCharacterMark)) return std::pair{one_character(), std::size_t{1}};
+    if (rest.starts_with(number)) {
+      return std::pair{Part([](std::string_view part) { return part == "N" || is_number(part); }),
+                       number.size()};
+    }
+    if (at >= 5 && line.compare(at - 5, 5, "unit=") == 0 && rest.size() >= 2)
+      return std::pair{one_of({"NN", std::string(rest.substr(0, 2))}), std::size_t{2}};
+    return std::pair{Part(), std::size_t{0}};
+  });
 }
 
-const std::regex placeholder("\\b(TEXT|TOKEN|OPERATION|NN|N|C)\\b");
+// The placeholder word that stands at `at` in a document's line, or an empty one.
+std::string placeholder_at(const std::string& line, std::size_t at) {
+  const auto is_word_character = [](char c) { return std::isalnum(static_cast<unsigned char>(c)); };
+  if (at > 0 && is_word_character(line[at - 1])) return "";
+  for (const char* word : {"TEXT", "TOKEN", "OPERATION", "NN", "N", "C"}) {
+    const std::size_t size = std::strlen(word);
+    if (line.compare(at, size, word) == 0 &&
+        (at + size == line.size() || !is_word_character(line[at + size])))
+      return word;
+  }
+  return "";
+}
 
 // A placeholder by itself, which a document names in its prose: no line.
-bool is_placeholder(const std::string& shown) { return std::regex_match(shown, placeholder); }
+bool is_placeholder(const std::string& shown) {
+  return !shown.empty() && placeholder_at(shown, 0).size() == shown.size();
+}
 
 // A document's line as a pattern: its placeholders stand for any value.
-std::regex pattern_of_shown(const std::string& shown) {
-  std::string pattern;
-  std::string::const_iterator from = shown.begin();
-  for (std::sregex_iterator it(shown.begin(), shown.end(), placeholder), end; it != end; ++it) {
-    pattern += regex_escaped(std::string(from, (*it)[0].first));
-    const std::string word = (*it)[1];
-    pattern += word == "TEXT" || word == "TOKEN" ? ".+"
-               : word == "OPERATION"             ? "[A-Za-z]+"
-               : word == "NN"                    ? "(?: 5| 6|10|11)"
-               : word == "N"                     ? "-?[0-9]+"
-                                                 : ".";
-    from = (*it)[0].second;
-  }
-  pattern += regex_escaped(std::string(from, shown.end()));
-  return std::regex(pattern);
+Pattern pattern_of_shown(const std::string& shown) {
+  return pattern_from(shown, [](const std::string& line, std::size_t at) {
+    const std::string word = placeholder_at(line, at);
+    Part part = word == "TEXT" || word == "TOKEN" ? any_text()
+                : word == "OPERATION"             ? Part(is_word)
+                : word == "NN"                    ? one_of({" 5", " 6", "10", "11"})
+                : word == "N"                     ? Part(is_number)
+                                                  : one_character();
+    return std::pair{std::move(part), word.size()};
+  });
 }
 
 // Whether a document's text shows `example`, a catalogue line with real values.
 bool shows(const std::string& shown, const std::string& example) {
-  return !is_placeholder(shown) && std::regex_match(example, pattern_of_shown(shown));
+  return !is_placeholder(shown) && matches(pattern_of_shown(shown), example);
 }
 
 // ---- The documents -----------------------------------------------------------------------------
@@ -269,9 +343,7 @@ std::vector<Shown> shown_in_markdown(const std::vector<std::string>& lines) {
     }
     if (line.starts_with("|---")) continue;
     std::optional<int> status;
-    std::smatch number;
-    if (failure_table && std::regex_match(row.back(), number, std::regex(" *([0-9]+) *")))
-      status = std::stoi(number[1]);
+    if (failure_table && is_number(trimmed_both(row.back()))) status = std::stoi(row.back());
     for (std::size_t c = 0; c < row.size(); ++c) {
       for (const std::string& span : code_spans(row[c]))
         shown.push_back({span, c == 0 ? status : std::nullopt});
@@ -315,7 +387,19 @@ std::vector<std::string> macro_arguments(const std::string& line) {
 }
 
 bool is_font_macro(const std::string& line) {
-  return std::regex_search(line, std::regex("^\\.(B|I|BR|RB|BI|IB|IR|RI) "));
+  for (const char* macro : {".B ", ".I ", ".BR ", ".RB ", ".BI ", ".IB ", ".IR ", ".RI "})
+    if (line.starts_with(macro)) return true;
+  return false;
+}
+
+// The number of a sentence "Status 12." in a manual line.
+std::optional<int> status_sentence(const std::string& line) {
+  const std::size_t at = line.find("Status ");
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t end = line.find('.', at);
+  const std::string number = line.substr(at + 7, end == std::string::npos ? end : end - at - 7);
+  if (end == std::string::npos || !is_number(number)) return std::nullopt;
+  return std::stoi(number);
 }
 
 // The text that a font macro line prints: ".B" and ".I" part their arguments by blanks, the
@@ -337,7 +421,6 @@ std::vector<Shown> shown_in_manual(const std::vector<std::string>& lines) {
   std::vector<std::size_t> tags;  // of the list item at hand, in `shown`
   bool in_example = false;
   bool tag_next = false;
-  static const std::regex status_sentence("Status ([0-9]+)\\.");
   for (const std::string& line : lines) {
     if (line == ".EX" || line == ".EE") {
       in_example = line == ".EX";
@@ -359,9 +442,8 @@ std::vector<Shown> shown_in_manual(const std::vector<std::string>& lines) {
       shown.push_back({macro_text(line), std::nullopt});
       continue;
     }
-    std::smatch status;
-    if (std::regex_search(line, status, status_sentence)) {
-      for (std::size_t tag : tags) shown[tag].status = std::stoi(status[1]);
+    if (const std::optional<int> status = status_sentence(line)) {
+      for (std::size_t tag : tags) shown[tag].status = *status;
     }
     if (is_font_macro(line)) {
       shown.push_back({macro_text(line), std::nullopt});
@@ -410,13 +492,16 @@ TEST(Catalogue, EveryLineIsShownInTheFailureSectionsWithItsStatus) {
 TEST(Catalogue, EveryMessageLineOfTheFailureSectionsIsInTheCatalogueWithItsStatus) {
   const std::vector<CatalogueLine> lines = catalogue();
   // An example in the prose that reads as a whole message line about a unit.
-  const std::regex whole_line("[A-Z].*unit=.*\\)\\.");
+  const auto whole_line = [](const std::string& text) {
+    return !text.empty() && text[0] >= 'A' && text[0] <= 'Z' &&
+           text.find("unit=") != std::string::npos && text.ends_with(").");
+  };
   for (const Document& document : failure_sections()) {
     for (const Shown& shown : document.shown) {
-      if (!shown.status && !std::regex_match(shown.text, whole_line)) continue;
+      if (!shown.status && !whole_line(shown.text)) continue;
       std::vector<int> statuses;
       for (const CatalogueLine& entry : lines) {
-        if (std::regex_match(shown.text, pattern_of(entry))) statuses.push_back(entry.status);
+        if (matches(pattern_of(entry), shown.text)) statuses.push_back(entry.status);
       }
       EXPECT_FALSE(statuses.empty())
           << document.name << " shows a line that is in no catalogue entry: \"" << shown.text
