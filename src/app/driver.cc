@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "report/messages.h"
 #include "report/statements.h"
 
 namespace finalcon {
@@ -16,9 +17,9 @@ NameField name_or_default(NameField name, std::string_view default_name) {
 std::optional<Severity> severity_of(ExtractionEnd end) {
   switch (end) {
     case ExtractionEnd::kMemoryShortage:
-      return Severity::kSevere;
+      return message::kMemoryShortage.severity;
     case ExtractionEnd::kInconsistent:
-      return Severity::kError;
+      return message::kInconsistency.severity;
     case ExtractionEnd::kWritten:
       break;
   }
@@ -29,13 +30,11 @@ ExtractionEnd extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& 
                                  const GridSize& grid, Interrupts* interrupts, ScanMode mode) {
   Extraction extraction(input_unit, output_unit, grid, mode);
   if (!extraction.reserve()) {
-    output.print({" STOP.  NOT ENOUGH MEMORY"}, statement::kMemoryShortage);
+    output.print(message::kMemoryShortage.records, message::kMemoryShortage.statement);
     return ExtractionEnd::kMemoryShortage;
   }
   if (!extraction.scan()) {
-    output.print({"", " Error: either style of unformatted file or number of columns, rows, layers",
-                  "        has been specified incorrectly."},
-                 statement::kInconsistency);
+    output.print(message::kInconsistency.records, message::kInconsistency.statement);
     return ExtractionEnd::kInconsistent;
   }
   // From the first write until both files are finished, an interrupt is held, so that it cannot

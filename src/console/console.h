@@ -24,10 +24,4 @@ class Console {
   std::optional<bool> console_[3];
 };
 
-// The message line of a failed console transfer: which call failed, the platform's text, its
-// error number and the unit, e.g. "An I/O error was detected in write (broken pipe, errno=32,
-// unit= 6)."
-std::string console_io_failure_line(const char* operation, const std::string& platform_text,
-                                    int error, int unit_number);
-
 }  // namespace finalcon

@@ -1,18 +1,11 @@
 #include "console/console_output.h"
 
-#include "report/failure.h"
+#include "report/messages.h"
 #include "report/units.h"
 
 namespace finalcon {
 
-std::string console_io_failure_line(const char* operation, const std::string& platform_text,
-                                    int error, int unit_number) {
-  return std::string("An I/O error was detected in ") + operation + " (" +
-         lower_case(platform_text) + ", errno=" + std::to_string(error) +
-         ", unit=" + unit_insert(unit_number) + ").";
-}
-
-void ConsoleOutput::print(std::initializer_list<std::string_view> records, int statement) {
+void ConsoleOutput::print(std::span<const std::string_view> records, int statement) {
   std::size_t left = records.size();
   for (std::string_view record : records) {
     const bool slash_ended = --left > 0;
@@ -53,7 +46,7 @@ std::optional<std::string> ConsoleOutput::finish() {
 
 void ConsoleOutput::put(std::string_view bytes, int statement) {
   if (auto failure = try_put(bytes)) {
-    raise_failure({std::move(*failure), Severity::kSevere, statement, {}});
+    raise_failure({std::move(*failure), kConsoleFailureSeverity, statement, {}});
   }
 }
 
@@ -63,7 +56,7 @@ std::optional<std::string> ConsoleOutput::try_put(std::string_view bytes) {
     IoResult result = console_.streams().write(Stream::kOutput, bytes.data(), bytes.size());
     if (result.error == 0) return std::nullopt;
     broken_ = true;
-    return console_io_failure_line("write", console_.streams().error_text(result.error),
+    return console_io_failure_line(operation::kWrite, console_.streams().error_text(result.error),
                                    result.error, unit::kConsoleOutput);
   }
   while (!bytes.empty()) {
@@ -84,8 +77,8 @@ std::optional<std::string> ConsoleOutput::pass_on_buffer() {
   buffer_.clear();
   if (result.error == 0) return std::nullopt;
   broken_ = true;
-  return console_io_failure_line("flush", console_.streams().error_text(result.error), result.error,
-                                 unit::kConsoleOutput);
+  return console_io_failure_line(operation::kFlush, console_.streams().error_text(result.error),
+                                 result.error, unit::kConsoleOutput);
 }
 
 }  // namespace finalcon

@@ -11,6 +11,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,10 @@ class ConsoleOutput {
 
   // Prints one message: `records` in order, every one but the last ended by a slash. A failed
   // write raises the failure report of `statement`.
-  void print(std::initializer_list<std::string_view> records, int statement);
+  void print(std::span<const std::string_view> records, int statement);
+  void print(std::initializer_list<std::string_view> records, int statement) {
+    print(std::span(records.begin(), records.size()), statement);
+  }
 
   // Writes the pending line end, if any. A failed write raises the report of `statement`.
   void end_pending_line(int statement);

@@ -5,6 +5,7 @@
 
 #include "console/input_lines.h"
 #include "report/failure.h"
+#include "report/messages.h"
 #include "report/units.h"
 
 namespace finalcon {
@@ -56,8 +57,6 @@ class IntegerConversion {
   std::uint64_t digits_ = 0;  // significant digits, leading zeros not counted
   std::uint64_t magnitude_ = 0;
 };
-
-std::string unit_end() { return " (unit=" + unit_insert(unit::kConsoleInput) + ")."; }
 
 class FreeFormRead {
  public:
@@ -174,21 +173,10 @@ class FreeFormRead {
         return false;
       case '"':
       case '\'':
-        raise_failure(
-            {"A LIST-DIRECTED input data item for a non-character list item is a "
-             "character constant" +
-                 unit_end(),
-             Severity::kWarning,
-             statement_,
-             {}});
+        raise_failure(failure_of(message::kCharacterConstant, unit::kConsoleInput, statement_));
       case '(':
         raise_failure(
-            {"An invalid complex constant was detected in LIST-DIRECTED or NAMELIST "
-             "input data" +
-                 unit_end(),
-             Severity::kError,
-             statement_,
-             {whole_line()}});
+            failure_of(message::kComplexConstant, unit::kConsoleInput, statement_, {whole_line()}));
       case '*':
         raise_failure(invalid_repeat_count());
       default:
@@ -208,28 +196,17 @@ class FreeFormRead {
     const std::uint64_t at = column_;
     const std::string& line = whole_line();
     const std::size_t marker = at < line.size() ? static_cast<std::size_t>(at) : line.size();
-    return {
-        "Invalid decimal character " + lower_case(std::string(1, c)) + " was detected" + unit_end(),
-        Severity::kWarning,
-        statement_,
-        {"(the relative position causing an error in a record = " + std::to_string(at) + " )", line,
-         std::string(marker, ' ') + "?"}};
+    return failure_of(message::kInvalidCharacter, std::string_view(&c, 1), unit::kConsoleInput,
+                      statement_, {position_line(at), line, marker_line(marker)});
   }
 
   Failure out_of_range() const {
-    return {"Integer(kind=1), integer(kind=2) or integer(kind=4) number (" + lower_case(token_) +
-                ")is out of range" + unit_end(),
-            Severity::kError,
-            statement_,
-            {}};
+    return failure_of(message::kOutOfRange, token_, unit::kConsoleInput, statement_);
   }
 
   Failure invalid_repeat_count() {
-    return {"The invalid REPEAT count was detected in LIST-DIRECTED or NAMELIST input data" +
-                unit_end(),
-            Severity::kError,
-            statement_,
-            {whole_line()}};
+    return failure_of(message::kInvalidRepeatCount, unit::kConsoleInput, statement_,
+                      {whole_line()});
   }
 
   LineSource& lines_;

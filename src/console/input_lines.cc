@@ -1,5 +1,6 @@
 #include "console/input_lines.h"
 
+#include "report/messages.h"
 #include "report/units.h"
 
 namespace finalcon {
@@ -12,21 +13,11 @@ constexpr std::size_t kUtf16LookAhead = 32768;
 }  // namespace
 
 Failure end_of_input(int statement) {
-  return {"An endfile record was detected in a READ statement (unit=" +
-              unit_insert(unit::kConsoleInput) + ").",
-          Severity::kSevere,
-          statement,
-          {}};
+  return failure_of(message::kEndOfFile, unit::kConsoleInput, statement);
 }
 
 Failure not_ascii_in_utf16(int statement) {
-  return {
-      "A UTF-16 character that is not ASCII was detected in the answers; save them as ANSI "
-      "or UTF-8 (unit=" +
-          unit_insert(unit::kConsoleInput) + ").",
-      Severity::kSevere,
-      statement,
-      {}};
+  return failure_of(message::kNotAsciiInUtf16, unit::kConsoleInput, statement);
 }
 
 std::size_t InputLines::read_raw(std::string& raw, int statement) {
@@ -34,11 +25,12 @@ std::size_t InputLines::read_raw(std::string& raw, int statement) {
   raw.resize(before + kReadChunk);
   IoResult result = console_.streams().read_input(raw.data() + before, kReadChunk);
   if (result.error != 0) {
-    raise_failure({console_io_failure_line("read", console_.streams().error_text(result.error),
-                                           result.error, unit::kConsoleInput),
-                   Severity::kSevere,
-                   statement,
-                   {}});
+    raise_failure(
+        {console_io_failure_line(operation::kRead, console_.streams().error_text(result.error),
+                                 result.error, unit::kConsoleInput),
+         kConsoleFailureSeverity,
+         statement,
+         {}});
   }
   raw.resize(before + result.bytes);
   return result.bytes;

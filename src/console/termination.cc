@@ -4,13 +4,6 @@
 
 namespace finalcon {
 
-std::string traceback_line(int statement, const std::string& routine) {
-  std::string name = routine;
-  std::size_t width = name.size() <= 8 ? 8 : name.size() <= 31 ? 31 : name.size();
-  name.resize(width, ' ');
-  return " Error occurs at or near line " + std::to_string(statement) + " of " + name;
-}
-
 void Termination::report(const Failure& failure) {
   raise_status(failure.severity);
   if (ending_) {
@@ -39,7 +32,7 @@ int Termination::end_run(
     std::initializer_list<std::function<void(const EndingReport&)>> finish_files) {
   ending_ = true;
   run_guarded([this] {
-    if (auto failure = output_.finish()) report_while_ending(*failure, Severity::kSevere);
+    if (auto failure = output_.finish()) report_while_ending(*failure, kConsoleFailureSeverity);
   });
   const EndingReport report = [this](const std::string& message, Severity severity) {
     report_while_ending(message, severity);
@@ -54,7 +47,7 @@ void Termination::report_while_ending(const std::string& message, Severity sever
 }
 
 void Termination::report_unchecked(std::string_view message) {
-  raise_status(Severity::kSevere);
+  raise_status(kUncheckedFailureSeverity);
   write_error_line(message);
 }
 

@@ -19,12 +19,9 @@
 #include "console/console.h"
 #include "console/console_output.h"
 #include "report/failure.h"
+#include "report/messages.h"
 
 namespace finalcon {
-
-// " Error occurs at or near line 88 of main    ": the routine name padded to 8 characters, or to
-// 31 when it is 9 to 31 characters long.
-std::string traceback_line(int statement, const std::string& routine);
 
 class Termination {
  public:

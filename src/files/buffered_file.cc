@@ -14,7 +14,7 @@ Outcome BufferedFile::attach(Handle handle, bool positioned) {
   file_position_ = 0;
   if (positioned) {
     DiskResult length = disk_.length(handle);
-    if (length.error != 0) return platform_failure("SetFilePointer", length.error);
+    if (length.error != 0) return platform_failure(operation::kSetFilePointer, length.error);
     file_length_ = length.value;
   }
   return {};
@@ -33,7 +33,7 @@ std::int64_t BufferedFile::present_beyond_position() const {
 
 Outcome BufferedFile::refresh_length() {
   DiskResult length = disk_.length(handle_);
-  if (length.error != 0) return platform_failure("SetFilePointer", length.error);
+  if (length.error != 0) return platform_failure(operation::kSetFilePointer, length.error);
   file_length_ = length.value;
   return {};
 }
@@ -64,7 +64,7 @@ DiskResult BufferedFile::read_at_position(void* data, std::size_t size) {
 Outcome BufferedFile::move_position(std::int64_t target) {
   if (!positioned_) {
     DiskResult at = disk_.seek(handle_, target);
-    if (at.error != 0) return platform_failure("SetFilePointer", at.error);
+    if (at.error != 0) return platform_failure(operation::kSetFilePointer, at.error);
   }
   file_position_ = target;
   fill_ = position_ = 0;
@@ -84,7 +84,7 @@ Outcome BufferedFile::fill() {
     got = read_at_position(bytes_, short_fill ? kFillAfterSeekBytes : kTransferBufferBytes);
   }
   fill_ = position_ = 0;
-  if (got.error != 0) return platform_failure("ReadFile", got.error);
+  if (got.error != 0) return platform_failure(operation::kReadFile, got.error);
   fill_ = static_cast<std::size_t>(got.value);
   return {};
 }
@@ -100,7 +100,7 @@ Outcome BufferedFile::take(unsigned char* data, std::size_t size, std::size_t& m
         return passed;
       }
       DiskResult got = read_at_position(data + moved, left);
-      if (got.error != 0) return platform_failure("ReadFile", got.error);
+      if (got.error != 0) return platform_failure(operation::kReadFile, got.error);
       if (got.value == 0) return end_of_file();
       moved += static_cast<std::size_t>(got.value);
       continue;
@@ -189,7 +189,7 @@ Outcome BufferedFile::resume_at(std::int64_t offset, std::int64_t& window_read) 
   if (window == offset) return {};
   window_read = window;
   DiskResult got = read_at_position(bytes_, static_cast<std::size_t>(size));
-  if (got.error != 0) return platform_failure("ReadFile", got.error);
+  if (got.error != 0) return platform_failure(operation::kReadFile, got.error);
   fill_ = static_cast<std::size_t>(got.value);
   const auto into = static_cast<std::size_t>(offset - window);
   position_ = into < fill_ ? into : fill_;  // a file cut meanwhile holds fewer bytes
@@ -202,7 +202,7 @@ Outcome BufferedFile::read_at(void* data, std::size_t size, std::int64_t offset)
   while (done < size) {
     DiskResult got =
         disk_.read_at(handle_, bytes + done, size - done, offset + static_cast<std::int64_t>(done));
-    if (got.error != 0) return platform_failure("ReadFile", got.error);
+    if (got.error != 0) return platform_failure(operation::kReadFile, got.error);
     if (got.value == 0) return end_of_file();
     done += static_cast<std::size_t>(got.value);
   }
@@ -218,7 +218,7 @@ Outcome BufferedFile::flush_with(ConstBytes extra) {
   DiskResult wrote = disk_.write(handle_, runs);
   file_position_ += wrote.value;
   fill_ = position_ = 0;
-  if (wrote.error != 0) return platform_failure("WriteFile", wrote.error);
+  if (wrote.error != 0) return platform_failure(operation::kWriteFile, wrote.error);
   return {};
 }
 
@@ -258,14 +258,15 @@ void BufferedFile::finish(bool written, const EndingReport& report) {
     const std::int64_t end_of_written_data = file_position_;
     DiskResult length = disk_.length(handle_);
     if (length.error != 0) {
-      report_failure(platform_failure("SetFilePointer", length.error));
+      report_failure(platform_failure(operation::kSetFilePointer, length.error));
     } else if (length.value > end_of_written_data) {
       if (int error = disk_.truncate(handle_, end_of_written_data)) {
-        report_failure(platform_failure("SetEndOfFile", error));
+        report_failure(platform_failure(operation::kSetEndOfFile, error));
       }
     }
   }
-  if (int error = disk_.close(handle_)) report_failure(platform_failure("CloseHandle", error));
+  if (int error = disk_.close(handle_))
+    report_failure(platform_failure(operation::kCloseHandle, error));
   handle_ = kNoHandle;
 }
 

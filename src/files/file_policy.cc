@@ -5,10 +5,6 @@ namespace {
 
 bool is_regular(const PathInfo& info) { return info.kind == FileKind::kRegular; }
 
-Outcome failure(int status, Severity severity, const std::string& text, int unit_number) {
-  return {status, severity, text + " " + unit_text(unit_number)};
-}
-
 }  // namespace
 
 bool path_from_name(std::span<const char> field, std::string& path) {
@@ -30,7 +26,7 @@ Outcome look_at_file(Disk& disk, const std::string& path, int unit_number, IfMis
                      PathInfo& info) {
   info = disk.query(path);
   if (info.exists) return {};
-  const char* failed_call = "open";
+  const char* failed_call = operation::kOpen;
   const int error = if_missing == IfMissing::kCreate ? disk.create_empty(path, failed_call)
                                                      : disk.open_existing(path, failed_call);
   if (error != 0) {
@@ -47,14 +43,11 @@ Outcome look_at_file(Disk& disk, const std::string& path, int unit_number, IfMis
 Outcome open_for_transfer(Disk& disk, const std::string& path, const PathInfo& info, Style style,
                           bool writing, IfMissing if_missing, int unit_number, Handle& handle) {
   if (info.kind == FileKind::kDirectory) {
-    return failure(read_status::kDirectory, Severity::kError,
-                   "An I/O statement cannot be executed for a directory", unit_number);
+    return failed(read_status::kDirectory, message::kDirectory, unit_number);
   }
   // Checked before any open: opening a pipe or device could wait for its other end first.
   if (style == Style::kRecordFramed && !is_regular(info) && !(writing && info.null_device)) {
-    return failure(read_status::kTerminalDevice, Severity::kError,
-                   "An unformatted I/O statement cannot be executed for a terminal device",
-                   unit_number);
+    return failed(read_status::kTerminalDevice, message::kTerminalDevice, unit_number);
   }
   // A pipe or device is opened only for the transfer at hand, so that a pipe read sees the end
   // of its writer's data.
@@ -72,8 +65,8 @@ Outcome open_for_transfer(Disk& disk, const std::string& path, const PathInfo& i
     if (opened.error == 0) break;
   }
   if (opened.error != 0) {
-    return platform_failure(disk.error_text(opened.error, ErrorCodes::kSystem), "CreateFile",
-                            opened.error, unit_number);
+    return platform_failure(disk.error_text(opened.error, ErrorCodes::kSystem),
+                            operation::kCreateFile, opened.error, unit_number);
   }
   handle = static_cast<Handle>(opened.value);
   return {};
@@ -81,7 +74,7 @@ Outcome open_for_transfer(Disk& disk, const std::string& path, const PathInfo& i
 
 Outcome check_permission(const PathInfo& info, bool writing, int unit_number) {
   if (is_regular(info) && (writing ? !info.writable : !info.readable)) {
-    return failure(read_status::kPermission, Severity::kSevere, "Permission denied", unit_number);
+    return failed(read_status::kPermission, message::kPermissionDenied, unit_number);
   }
   return {};
 }

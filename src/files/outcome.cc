@@ -2,21 +2,21 @@
 
 namespace finalcon {
 
-std::string unit_text(int unit_number) { return "(unit=" + unit_insert(unit_number) + ")."; }
+Outcome failed(int status, const UnitMessage& message, int unit_number) {
+  return {status, message.severity, message_line(message, unit_number)};
+}
 
 Outcome end_of_file(int unit_number) {
-  return {read_status::kEndOfFile, Severity::kSevere,
-          "An endfile record was detected in a READ statement " + unit_text(unit_number)};
+  return failed(read_status::kEndOfFile, message::kEndOfFile, unit_number);
 }
 
 Outcome end_of_record(int unit_number) {
-  return {read_status::kEndOfRecord, Severity::kError,
-          "End of record was detected " + unit_text(unit_number)};
+  return failed(read_status::kEndOfRecord, message::kEndOfRecord, unit_number);
 }
 
 Outcome platform_failure(const std::string& platform_text, const char* operation, int error,
                          int unit_number) {
-  return {read_status::kPlatform, Severity::kSevere,
+  return {read_status::kPlatform, kPlatformFailureSeverity,
           platform_failure_line(platform_text, operation, error, unit_number)};
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "report/failure.h"
+#include "report/messages.h"
 
 namespace finalcon {
 
@@ -34,10 +35,8 @@ inline void require(const Outcome& outcome, int statement) {
   if (!outcome.ok()) raise_failure({outcome.message, outcome.severity, statement, {}});
 }
 
-// The " (unit=10)." that ends a file failure's message line.
-std::string unit_text(int unit_number);
-
-// The message lines of the file layer's failures for a unit.
+// The outcomes of the file layer's failures for a unit, their lines from report/messages.h.
+Outcome failed(int status, const UnitMessage& message, int unit_number);
 Outcome end_of_file(int unit_number);
 Outcome end_of_record(int unit_number);
 Outcome platform_failure(const std::string& platform_text, const char* operation, int error,

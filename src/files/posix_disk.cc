@@ -12,6 +12,7 @@
 
 #include "files/disk.h"
 #include "files/posix_mapped_view.h"
+#include "report/messages.h"
 
 namespace finalcon {
 namespace {
@@ -33,11 +34,11 @@ bool same_as_null_device(const struct stat& st) {
 int open_and_close(const std::string& path, int flags, const char*& failed_call) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, kNewFileMode);
   if (fd < 0) {
-    failed_call = "open";
+    failed_call = operation::kOpen;
     return errno;
   }
   if (::close(fd) != 0) {
-    failed_call = "close";
+    failed_call = operation::kClose;
     return errno;
   }
   return 0;

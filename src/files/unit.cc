@@ -7,11 +7,7 @@ namespace finalcon {
 void Unit::open(std::span<const char> name_field, Style style, int statement,
                 IfMissing if_missing) {
   if (!path_from_name(name_field, path_)) {
-    raise_failure(
-        {"The value of the FILE specifier in an OPEN statement is invalid " + unit_text(number_),
-         Severity::kError,
-         statement,
-         {}});
+    raise_failure(failure_of(message::kInvalidFileName, number_, statement));
   }
   style_ = style;
   if_missing_ = if_missing;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "files/disk.h"
+#include "report/messages.h"
 #include "report/windows_system_text.h"
 
 namespace finalcon {
@@ -127,11 +128,11 @@ PathInfo query_attributes(const std::wstring& path) {
 int open_and_close(const std::string& path, int flags, const char*& failed_call) {
   int fd = _wopen(wide_path(path).c_str(), flags | _O_BINARY, _S_IREAD | _S_IWRITE);
   if (fd < 0) {
-    failed_call = "open";
+    failed_call = operation::kOpen;
     return errno;
   }
   if (_close(fd) != 0) {
-    failed_call = "close";
+    failed_call = operation::kClose;
     return errno;
   }
   return 0;

@@ -24,10 +24,4 @@ std::string capitalize_first(std::string line) {
   return line;
 }
 
-std::string platform_failure_line(const std::string& platform_text, const char* operation,
-                                  int error, int unit_number) {
-  return capitalize_first(lower_case(platform_text) + " (" + operation + ", errno=" +
-                          std::to_string(error) + ", unit=" + unit_insert(unit_number) + ").");
-}
-
 }  // namespace finalcon

@@ -1,0 +1,200 @@
+// The catalogue of the program's failure texts: every message line that a failure report writes
+// on standard error, with the severity of its report, and the two messages on standard output
+// that stop the run before anything is written, with their statements and exit statuses.
+//
+// Every line is built here and nowhere else; the code that meets a failure takes its line from
+// here and adds only the statement of the operation at hand (report/statements.h) and, for a
+// malformed answer, the extra lines that show it. The lines are in their printed form: an insert
+// follows the case rule (report/failure.h: the letters A to Z of the platform's text, a character
+// or a token in lower case, the line's first letter in upper case), and a line about a unit ends
+// with its unit insert, " (unit= 5)." or " (unit=10).". The users' documents show every line of
+// this catalogue with its exit status: finalcon(1) in WHEN A RUN FAILS, README.md in "When a run
+// fails", and docs/reference.md, which names where each is met; tests/report/messages_test.cc
+// checks the documents against the lines listed there, so a line added here is added to that list.
+//
+// Plain constants and functions without state; any thread may use them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/failure.h"
+#include "report/statements.h"
+
+namespace finalcon {
+
+// ---- Standard error: lines of fixed words that a unit insert ends ----------------------------
+
+// The words of a message line, which its unit insert ends, and the severity of its report.
+struct UnitMessage {
+  std::string_view words;
+  Severity severity;
+};
+
+// The words of a message line around one insert, which its unit insert ends, and the severity of
+// its report.
+struct InsertMessage {
+  std::string_view before;
+  std::string_view after;
+  Severity severity;
+};
+
+namespace message {
+
+// The files (unit=10 the input, unit=11 the output).
+//
+// At the open (50 the input, 57 the output): the name breaks the name rules.
+inline constexpr UnitMessage kInvalidFileName{
+    "The value of the FILE specifier in an OPEN statement is invalid", Severity::kError};
+// At the first transfer (76 the input's first header read, 95 the output's first write).
+inline constexpr UnitMessage kDirectory{"An I/O statement cannot be executed for a directory",
+                                        Severity::kError};
+inline constexpr UnitMessage kTerminalDevice{
+    "An unformatted I/O statement cannot be executed for a terminal device", Severity::kError};
+inline constexpr UnitMessage kPermissionDenied{"Permission denied", Severity::kSevere};
+// The input file (76 its first header read, 88 a values read); also the answers (unit= 5) at
+// their end, at the read that needs a line (27, 34, 55, 62).
+inline constexpr UnitMessage kEndOfFile{"An endfile record was detected in a READ statement",
+                                        Severity::kSevere};
+// The input file: a record-framed record shorter than the items read (76, 88).
+inline constexpr UnitMessage kEndOfRecord{"End of record was detected", Severity::kError};
+
+// The answers (unit= 5), at the read's statement (27, 34, 55, 62; the free-form ones 34 and 62).
+//
+// Answers in UTF-16 that hold a character outside ASCII, or a last byte that completes none.
+inline constexpr UnitMessage kNotAsciiInUtf16{
+    "A UTF-16 character that is not ASCII was detected in the answers; save them as ANSI or UTF-8",
+    Severity::kSevere};
+// A quotation mark or an apostrophe where a value starts.
+inline constexpr UnitMessage kCharacterConstant{
+    "A LIST-DIRECTED input data item for a non-character list item is a character constant",
+    Severity::kWarning};
+// An opening parenthesis where a value starts; the extra line is the input line.
+inline constexpr UnitMessage kComplexConstant{
+    "An invalid complex constant was detected in LIST-DIRECTED or NAMELIST input data",
+    Severity::kError};
+// An asterisk where a value starts, or a repeat count of zero or less; the extra line is the
+// input line.
+inline constexpr UnitMessage kInvalidRepeatCount{
+    "The invalid REPEAT count was detected in LIST-DIRECTED or NAMELIST input data",
+    Severity::kError};
+// A character that cannot stand in an integer (the insert); the extra lines are position_line,
+// the input line and marker_line.
+inline constexpr InsertMessage kInvalidCharacter{"Invalid decimal character ", " was detected",
+                                                 Severity::kWarning};
+// A number outside -2147483648 to 2147483647 (the insert: its token); no blank before "is".
+inline constexpr InsertMessage kOutOfRange{
+    "Integer(kind=1), integer(kind=2) or integer(kind=4) number (", ")is out of range",
+    Severity::kError};
+
+}  // namespace message
+
+// "The value of the FILE specifier in an OPEN statement is invalid (unit=10)."
+std::string message_line(const UnitMessage& message, int unit_number);
+
+// The words around `insert`, which is put in lower case, e.g. "Invalid decimal character x was
+// detected (unit= 5)."
+std::string message_line(const InsertMessage& message, std::string_view insert, int unit_number);
+
+// The failure report of `message` about `unit_number` at `statement`, with the extra lines that
+// show the input at fault.
+Failure failure_of(const UnitMessage& message, int unit_number, int statement,
+                   std::vector<std::string> extra_lines = {});
+Failure failure_of(const InsertMessage& message, std::string_view insert, int unit_number,
+                   int statement, std::vector<std::string> extra_lines = {});
+
+// The first extra line of an invalid character: the number of characters before it in its line,
+// "(the relative position causing an error in a record = 2 )".
+std::string position_line(std::uint64_t position);
+
+// The last extra line of an invalid character: `position` blanks and "?", the question mark under
+// the character.
+std::string marker_line(std::size_t position);
+
+// ---- Standard error: the platform's failures -------------------------------------------------
+
+// The platform failure line of a file (unit=10, unit=11): the platform's text, the operation, the
+// error number and the unit, e.g. "No space left on device (WriteFile, errno=28, unit=11).". Met
+// where the operation is: the open (50, 57), a transfer (76, 88, 95, 96), or the end of the run,
+// without a traceback line.
+inline constexpr Severity kPlatformFailureSeverity = Severity::kSevere;
+std::string platform_failure_line(const std::string& platform_text, const char* operation,
+                                  int error, int unit_number);
+
+// The operation names of the platform failure line, the same on every platform.
+namespace operation {
+inline constexpr const char* kOpen = "open";    // creating a missing output, or asking why an
+                                                // input name names no file, at the open
+inline constexpr const char* kClose = "close";  // closing the file just created or opened there
+inline constexpr const char* kCreateFile = "CreateFile";          // opening for the transfer
+inline constexpr const char* kReadFile = "ReadFile";              // reading
+inline constexpr const char* kWriteFile = "WriteFile";            // writing
+inline constexpr const char* kSetFilePointer = "SetFilePointer";  // the length, or a seek
+inline constexpr const char* kSetEndOfFile = "SetEndOfFile";      // cutting a longer output back
+inline constexpr const char* kCloseHandle = "CloseHandle";        // closing at the end of the run
+}  // namespace operation
+
+// The line of a failed transfer of a standard stream: the call, the platform's text, its error
+// number and the unit, e.g. "An I/O error was detected in write (broken pipe, errno=32, unit= 6).".
+// Met at the read (27, 34, 55, 62: "read", unit= 5), at the message written to a console
+// ("write", unit= 6), or where redirected output is passed on ("flush", unit= 6: the message that
+// fills the buffer, or the end of the run, without a traceback line).
+inline constexpr Severity kConsoleFailureSeverity = Severity::kSevere;
+std::string console_io_failure_line(const char* operation, const std::string& platform_text,
+                                    int error, int unit_number);
+
+// The calls of a console failure line.
+namespace operation {
+inline constexpr const char* kRead = "read";
+inline constexpr const char* kWrite = "write";
+inline constexpr const char* kFlush = "flush";
+}  // namespace operation
+
+// ---- Standard error: what the program does not check for itself ------------------------------
+
+// The lines of a run ended by an allocation that failed, or by any other exception. They hold no
+// insert, so that they are written without memory being allocated; their place is not known, so
+// no traceback line follows them.
+inline constexpr Severity kUncheckedFailureSeverity = Severity::kSevere;
+inline constexpr std::string_view kNotEnoughMemoryLine =
+    "Not enough memory was available to go on with the run.";
+inline constexpr std::string_view kInternalFailureLine =
+    "An internal failure of the program ended the run.";
+
+// ---- Standard error: the traceback line ------------------------------------------------------
+
+// The last line of a report, which names the statement and the program's main routine:
+// " Error occurs at or near line 88 of main    ", the routine name padded to 8 characters, or to
+// 31 when it is 9 to 31 characters long.
+std::string traceback_line(int statement, const std::string& routine);
+
+// ---- Standard output: the two messages that stop the run --------------------------------------
+
+// A message printed instead of the write-out: its records (the first character of each is the
+// control column, not printed), the statement that a failed write of it reports, and the severity
+// whose number is the run's exit status. Nothing is reported on standard error.
+struct StopMessage {
+  std::span<const std::string_view> records;
+  int statement;
+  Severity severity;
+};
+
+namespace message {
+inline constexpr std::string_view kInconsistencyRecords[] = {
+    "", " Error: either style of unformatted file or number of columns, rows, layers",
+    "        has been specified incorrectly."};
+inline constexpr std::string_view kMemoryShortageRecords[] = {" STOP.  NOT ENOUGH MEMORY"};
+
+// A layer header that does not fit the grid answered.
+inline constexpr StopMessage kInconsistency{kInconsistencyRecords, statement::kInconsistency,
+                                            Severity::kError};
+// The grid answered cannot be reserved.
+inline constexpr StopMessage kMemoryShortage{kMemoryShortageRecords, statement::kMemoryShortage,
+                                             Severity::kSevere};
+}  // namespace message
+
+}  // namespace finalcon
