@@ -3,6 +3,8 @@
 #include <new>
 #include <system_error>
 
+#include "format/grid_size.h"
+
 namespace finalcon {
 namespace {
 
@@ -60,6 +62,8 @@ void EarlyLoads::load(std::size_t part, std::size_t parts) {
   for (std::size_t k = 1; k <= plan_.layer_count; ++k) share += k % parts == part ? 1 : 0;
   std::size_t found = 0;
   std::int64_t reads_left = static_cast<std::int64_t>(plan_.layer_count) * 2 + kSpareHeaderReads;
+  const GridSize grid_size = {plan_.column_count, plan_.row_count,
+                              static_cast<std::int32_t>(plan_.layer_count)};
   for (std::int64_t j = last_pair_; j >= 0 && found < share && reads_left > 0; --j) {
     if (stopping_.load()) return;
     --reads_left;
@@ -74,12 +78,8 @@ void EarlyLoads::load(std::size_t part, std::size_t parts) {
         !regular_pair_from(bytes, plan_.style, values, pair)) {
       continue;
     }
-    const LayerHeader& h = pair.header;
-    if (h.column_count != plan_.column_count || h.row_count != plan_.row_count ||
-        h.layer_index < 1 || static_cast<std::size_t>(h.layer_index) > plan_.layer_count) {
-      continue;
-    }
-    const auto layer = static_cast<std::size_t>(h.layer_index);
+    if (!fits_grid(pair.header, grid_size)) continue;
+    const auto layer = static_cast<std::size_t>(pair.header.layer_index);
     if (layer % parts != part) continue;                   // another helper's layer
     if (loaded_[layer].values_at != kUntouched) continue;  // a later pair holds this layer
     ++found;

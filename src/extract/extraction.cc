@@ -8,11 +8,6 @@
 namespace finalcon {
 namespace {
 
-bool fits_grid(const LayerHeader& header, const GridSize& grid) {
-  return header.column_count == grid.column_count && header.row_count == grid.row_count &&
-         header.layer_index >= 1 && header.layer_index <= grid.layer_count;
-}
-
 bool use_skip_ahead(ScanMode mode, const Unit& input, std::size_t layer_bytes) {
   return input.is_regular_file() && layer_bytes > 0 && mode != ScanMode::kSequential;
 }
@@ -43,10 +38,7 @@ Extraction::~Extraction() = default;
 bool Extraction::reserve() {
   State& s = *state_;
   const GridSize& g = s.grid;
-  if (g.column_count > 0 && g.row_count > 0) {
-    s.layer_values =
-        static_cast<std::size_t>(g.column_count) * static_cast<std::size_t>(g.row_count);
-  }
+  s.layer_values = static_cast<std::size_t>(layer_value_count(g.column_count, g.row_count));
   const std::size_t layer_count = g.layer_count > 0 ? static_cast<std::size_t>(g.layer_count) : 0;
   if (!grid_value_count(g.column_count, g.row_count, g.layer_count, s.grid_values)) return false;
   return s.final_grid.reserve(s.grid_values == 0 ? 0 : s.layer_values,

@@ -25,16 +25,10 @@
 #include <memory>
 
 #include "extract/scan_mode.h"
-#include "files/record_layout.h"
 #include "files/unit.h"
+#include "format/grid_size.h"
 
 namespace finalcon {
-
-struct GridSize {
-  std::int32_t column_count = 0;
-  std::int32_t row_count = 0;
-  std::int32_t layer_count = 0;
-};
 
 class Extraction {
  public:

@@ -7,18 +7,10 @@
 #include <cstdint>
 
 #include "extract/grid_memory.h"
-#include "files/record_layout.h"
+#include "format/layer_header.h"
 #include "report/invariant.h"
 
 namespace finalcon {
-
-// The most values a grid may hold: its size in bytes must fit a signed 32-bit count.
-inline constexpr std::uint64_t kMaxGridValues = 536'870'911;
-
-// column x row x layer with each count below zero taken as zero; false when the product exceeds
-// kMaxGridValues (computed without overflow).
-bool grid_value_count(std::int32_t columns, std::int32_t rows, std::int32_t layers,
-                      std::uint64_t& values);
 
 class FinalGrid {
  public:

@@ -7,16 +7,15 @@ namespace finalcon {
 bool regular_pair_from(const unsigned char* bytes, Style style, std::int64_t values_at,
                        FinalPair& pair) {
   const bool framed = style == Style::kRecordFramed;
-  const std::size_t lead = framed ? kLengthFieldBytes : 0;
+  const std::int64_t lead = leading_field_bytes(style);
   if (framed && length_field_value(bytes) != static_cast<std::int32_t>(kLayerHeaderBytes)) {
     return false;
   }
   pair.values_at = values_at;
-  pair.header_at = values_at - regular_values_offset(style) + static_cast<std::int64_t>(lead);
+  pair.header_at = values_at - regular_values_offset(style) + lead;
   std::memcpy(&pair.header, bytes + lead, kLayerHeaderBytes);
-  // After the header: its trailing length field, then the values record's leading one.
-  pair.values_length =
-      framed ? length_field_value(bytes + lead + kLayerHeaderBytes + kLengthFieldBytes) : 0;
+  // After the header record, the values record's leading length field.
+  pair.values_length = framed ? length_field_value(bytes + header_record_bytes(style)) : 0;
   return true;
 }
 

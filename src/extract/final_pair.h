@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "files/record_layout.h"
+#include "format/pair_geometry.h"
 
 namespace finalcon {
 
@@ -18,10 +18,6 @@ struct FinalPair {
   bool found() const { return values_at >= 0; }
   bool operator==(const FinalPair&) const = default;
 };
-
-// The most bytes regular_values_offset() counts, of either style.
-inline constexpr std::size_t kMostRegularValuesOffset =
-    static_cast<std::size_t>(regular_values_offset(Style::kRecordFramed));
 
 // The regular pair whose values begin at `values_at`, from the regular_values_offset() bytes that
 // lie before them: false when those bytes hold no regular pair (record-framed: a header record

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "format/grid_size.h"
+
 namespace finalcon {
 namespace {
 
@@ -17,10 +19,10 @@ std::int32_t field_at(const unsigned char* bytes) { return length_field_value(by
 WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<FinalPair>& pairs,
                    LayerHeader& last) {
   const bool framed = shape.style == Style::kRecordFramed;
-  const std::int64_t field = framed ? static_cast<std::int64_t>(kLengthFieldBytes) : 0;
-  const std::int64_t header_record = static_cast<std::int64_t>(kLayerHeaderBytes) + 2 * field;
+  const std::int64_t field = leading_field_bytes(shape.style);
+  const std::int64_t header_record = header_record_bytes(shape.style);
   const std::int64_t values_at = regular_values_offset(shape.style);
-  const std::int64_t pair_bytes = values_at + shape.layer_bytes + field;
+  const std::int64_t pair_bytes = regular_pair_bytes(shape.style, shape.layer_bytes);
   const unsigned char* const view = bytes.view->data();
   const std::int64_t end = bytes.view->size();
   const std::int64_t buffer_end = bytes.start + static_cast<std::int64_t>(bytes.buffered.size());
@@ -85,10 +87,7 @@ WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<F
                      length_field_is(at + pair_bytes - field, shape.layer_bytes)))) {
       break;
     }
-    if (taken.column_count != shape.column_count || taken.row_count != shape.row_count ||
-        taken.layer_index < 1 || taken.layer_index > shape.layer_count) {
-      break;
-    }
+    if (!fits_grid(taken, {shape.column_count, shape.row_count, shape.layer_count})) break;
     if (bytes.view->pages_lost()) break;
     FinalPair& found = pairs[static_cast<std::size_t>(taken.layer_index)];
     found.values_at = at + values_at;

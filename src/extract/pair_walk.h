@@ -16,7 +16,7 @@
 
 #include "extract/final_pair.h"
 #include "files/disk.h"
-#include "files/record_layout.h"
+#include "format/pair_geometry.h"
 
 namespace finalcon {
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "extract/processors.h"
-#include "files/record_layout.h"
+#include "format/pair_geometry.h"
 #include "report/statements.h"
 
 namespace finalcon {
@@ -118,11 +118,10 @@ Outcome SkipAheadScan::walk_pairs_ahead(LayerHeader& last, int& statement) {
   Outcome resumed = input_->resume_at(walked.stop, window);
   // The read that would have filled the window is that of the header or of the values of the
   // pair in which the window begins.
-  const std::int64_t pair_bytes = (walked.stop - bytes.start) / walked.pairs;
-  const std::int64_t into_pair = (window - bytes.start) % pair_bytes;
-  const auto header_record =
-      static_cast<std::int64_t>(kLayerHeaderBytes) + framing_bytes(input_->style());
-  statement = into_pair < header_record ? statement::kReadLayerHeader : statement::kReadLayerValues;
+  const std::int64_t into_pair =
+      (window - bytes.start) % regular_pair_bytes(shape.style, shape.layer_bytes);
+  statement = into_pair < header_record_bytes(shape.style) ? statement::kReadLayerHeader
+                                                           : statement::kReadLayerValues;
   return resumed;
 }
 
@@ -185,7 +184,7 @@ Outcome SkipAheadScan::load_slots(bool& file_changed) {
 Outcome SkipAheadScan::still_holds(const FinalPair& seen, bool& same) {
   const Style style = input_->style();
   const std::int64_t before = regular_values_offset(style);
-  const std::int64_t lead = style == Style::kRecordFramed ? kLengthFieldBytes : 0;
+  const std::int64_t lead = leading_field_bytes(style);
   FinalPair now;
   if (seen.values_at - seen.header_at == before - lead) {
     // A regular pair, the usual one: a single read of the bytes before the values.

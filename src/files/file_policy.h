@@ -16,7 +16,7 @@
 
 #include "files/disk.h"
 #include "files/outcome.h"
-#include "files/record_layout.h"
+#include "format/pair_geometry.h"
 
 namespace finalcon {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "files/record_layout.h"
+#include "format/layer_header.h"
 #include "files/unit.h"
 
 namespace finalcon {

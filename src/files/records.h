@@ -17,7 +17,7 @@
 #include <span>
 
 #include "files/buffered_file.h"
-#include "files/record_layout.h"
+#include "format/pair_geometry.h"
 
 namespace finalcon {
 
