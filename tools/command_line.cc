@@ -120,8 +120,7 @@ Grid parse_grid(std::string_view columns, std::string_view rows) {
   const Grid grid = {static_cast<std::int32_t>(parse_integer(columns, "NCOL", 0, INT32_MAX)),
                      static_cast<std::int32_t>(parse_integer(rows, "NROW", 0, INT32_MAX))};
   if (!is_layer_grid(grid)) {
-    throw ToolError("NCOL x NROW must not exceed " + std::to_string(kMaxValuesPerRecord) +
-                    " values");
+    throw ToolError("NCOL x NROW must not exceed " + std::to_string(kMostRecordValues) + " values");
   }
   return grid;
 }

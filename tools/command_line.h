@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tool_error.h"
-#include "ucn_records.h"
+#include "ucn_format.h"
 
 namespace ucntools {
 

@@ -1,17 +1,17 @@
 #include "file_shape.h"
 
-#include <algorithm>
+#include "tool_error.h"
 
 namespace ucntools {
 namespace {
 
-constexpr std::size_t kFramedHeadBytes = kLengthFieldBytes + kHeaderBytes + kLengthFieldBytes;
+// A record-framed header record of exactly a header's bytes, with both length fields.
+constexpr auto kFramedHeadBytes =
+    static_cast<std::size_t>(finalcon::header_record_bytes(Style::kRecordFramed));
+constexpr auto kHeaderLength = static_cast<std::int32_t>(kLayerHeaderBytes);
 
 Grid grid_at(std::span<const std::byte> head, std::size_t header_at) {
-  HeaderBytes bytes;
-  std::copy_n(head.begin() + static_cast<std::ptrdiff_t>(header_at), kHeaderBytes, bytes.begin());
-  const LayerHeader header = decode_header(bytes);
-  return {header.column_count, header.row_count};
+  return grid_of(header_from(head.data() + header_at));
 }
 
 }  // namespace
@@ -19,14 +19,15 @@ Grid grid_at(std::span<const std::byte> head, std::size_t header_at) {
 ShapeOfFile shape_of(InputFile& file) {
   std::span<const std::byte> head = file.head(kFramedHeadBytes);
   if (head.empty()) return {ShapeFound::kEmpty, {}};
-  if (head.size() == kFramedHeadBytes && load_le32(head.data()) == kHeaderBytes &&
-      load_le32(head.data() + kLengthFieldBytes + kHeaderBytes) == kHeaderBytes) {
+  if (head.size() == kFramedHeadBytes && length_field_value(head.data()) == kHeaderLength &&
+      length_field_value(head.data() + kLengthFieldBytes + kLayerHeaderBytes) == kHeaderLength) {
     return {ShapeFound::kShape, {Style::kRecordFramed, grid_at(head, kLengthFieldBytes)}};
   }
-  if (head.size() < kHeaderBytes) return {ShapeFound::kNeither, {}};
+  if (head.size() < kLayerHeaderBytes) return {ShapeFound::kNeither, {}};
   const Grid grid = grid_at(head, 0);
   if (grid.columns <= 0 || grid.rows <= 0 || !is_layer_grid(grid)) return {};
-  const std::size_t pair = kHeaderBytes + values_bytes(grid);
+  const auto pair = static_cast<std::size_t>(
+      finalcon::regular_pair_bytes(Style::kRaw, static_cast<std::int64_t>(values_bytes(grid))));
   const bool fits = file.regular() ? file.length() >= pair : file.head(pair).size() == pair;
   if (!fits) return {};
   return {ShapeFound::kShape, {Style::kRaw, grid}};
@@ -43,10 +44,10 @@ std::string shape_text(const FileShape& shape, const char* style_option) {
 std::optional<Grid> first_grid(InputFile& file, Style style) {
   const std::span<const std::byte> head = file.head(kFramedHeadBytes);
   Grid grid;
-  if (style == Style::kRaw && head.size() >= kHeaderBytes) {
+  if (style == Style::kRaw && head.size() >= kLayerHeaderBytes) {
     grid = grid_at(head, 0);
   } else if (style == Style::kRecordFramed && head.size() == kFramedHeadBytes &&
-             load_le32(head.data()) == kHeaderBytes) {
+             length_field_value(head.data()) == kHeaderLength) {
     grid = grid_at(head, kLengthFieldBytes);
   } else {
     return std::nullopt;

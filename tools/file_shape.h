@@ -11,7 +11,7 @@
 #include <string>
 
 #include "input_file.h"
-#include "ucn_records.h"
+#include "ucn_format.h"
 
 namespace ucntools {
 

@@ -10,7 +10,7 @@
 namespace ucntools {
 
 bool PairSelection::keeps(const LayerHeader& h) const {
-  return std::ranges::any_of(times, [&](float t) { return h.header_real == t; }) ||
+  return std::ranges::any_of(times, [&](float t) { return header_time(h) == t; }) ||
          std::ranges::any_of(steps,
                              [&](const auto& step) {
                                return h.header_int2 == step.first && h.header_int3 == step.second;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "ucn_records.h"
+#include "ucn_format.h"
 
 namespace ucntools {
 

@@ -8,7 +8,7 @@ namespace ucntools {
 namespace {
 
 // The first seven header fields: all but the layer index.
-constexpr std::size_t kCarriedBytes = kHeaderBytes - 4;
+constexpr std::size_t kCarriedBytes = finalcon::header_field::kLayerIndex;
 
 // The names of the carried fields in which two headers differ: "ntrans, kper and time".
 std::string differing_fields(const LayerHeader& a, const LayerHeader& b) {
@@ -16,10 +16,10 @@ std::string differing_fields(const LayerHeader& a, const LayerHeader& b) {
   if (a.header_int1 != b.header_int1) names.push_back("ntrans");
   if (a.header_int2 != b.header_int2) names.push_back("kstp");
   if (a.header_int3 != b.header_int3) names.push_back("kper");
-  if (std::memcmp(&a.header_real, &b.header_real, sizeof a.header_real) != 0) {
-    names.push_back("time");
+  if (a.header_real != b.header_real) names.push_back("time");
+  if (std::memcmp(a.header_label, b.header_label, sizeof a.header_label) != 0) {
+    names.push_back("label");
   }
-  if (a.header_label != b.header_label) names.push_back("label");
   if (a.column_count != b.column_count) names.push_back("columns");
   if (a.row_count != b.row_count) names.push_back("rows");
   std::string text;
@@ -54,8 +54,8 @@ void RestartCheck::add(const PairAt& pair) {
       out_of_order_ = pair;
       before_out_of_order_ = previous_layer_;
     }
-    if (!std::equal(pair.bytes.begin(), pair.bytes.begin() + kCarriedBytes,
-                    first_->bytes.begin())) {
+    if (!std::ranges::equal(payload_of(pair.header).first(kCarriedBytes),
+                            payload_of(first_->header).first(kCarriedBytes))) {
       if (!differing_) differing_ = pair;
       ++differing_pairs_;
     }
@@ -100,7 +100,7 @@ std::vector<std::string> RestartCheck::failures() const {
 
 std::string RestartCheck::passed() const {
   return "restart file: " + plural(layers_.count(), "layer", "layers") + ", time " +
-         real_text(first_->header.header_real);
+         real_text(header_time(first_->header));
 }
 
 }  // namespace ucntools

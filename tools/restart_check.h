@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "layer_list.h"
-#include "ucn_records.h"
+#include "pair_reader.h"
 
 namespace ucntools {
 

@@ -18,10 +18,11 @@
 #include "console/standard_streams.h"
 #include "file_shape.h"
 #include "interrupt_cleanup.h"
+#include "pair_reader.h"
 #include "pair_selection.h"
+#include "record_writer.h"
 #include "replaced_file.h"
 #include "tool_platform.h"
-#include "ucn_records.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ ToolError changed(const std::string& name, const PairAt& at) {
 std::int64_t copy_pairs(const Arguments& a, PairReader& reader, ucntools::RecordWriter& writer) {
   std::int64_t copied = 0;
   auto copy = [&] {
-    writer.write({reader.pair().bytes});
+    writer.write({ucntools::payload_of(reader.pair().header)});
     writer.write({reader.values()});
     ++copied;
   };
@@ -172,7 +173,7 @@ std::int64_t copy_pairs(const Arguments& a, PairReader& reader, ucntools::Record
   }
   for (const auto& [layer, at] : last_of_layer) {
     reader.go_to(at);
-    if (!reader.next() || reader.pair().bytes != at.bytes) throw changed(reader.name(), at);
+    if (!reader.next() || reader.pair().header != at.header) throw changed(reader.name(), at);
     copy();
   }
   return copied;

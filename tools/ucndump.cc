@@ -4,7 +4,6 @@
 // and the grid; the first malformed record ends the listing with a message. With --check-restart
 // it says instead whether the file is a restart file.
 
-#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -14,9 +13,10 @@
 #include "console/standard_streams.h"
 #include "file_shape.h"
 #include "layer_list.h"
+#include "listing.h"
+#include "pair_reader.h"
 #include "restart_check.h"
 #include "tool_platform.h"
-#include "ucn_records.h"
 
 namespace {
 
@@ -109,45 +109,6 @@ Arguments parse(const ucntools::CommandLine& line) {
   return a;
 }
 
-// The label in quotes, bytes outside printable ASCII (and quote and backslash) as \xNN.
-std::string quoted_label(const LayerHeader& h) {
-  std::string text = "\"";
-  for (char c : h.header_label) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') {
-      text += c;
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      text += escape;
-    }
-  }
-  return text + "\"";
-}
-
-void print_summary(std::int64_t pair, const LayerHeader& h, std::span<const std::byte> values) {
-  float low = INFINITY, high = -INFINITY;
-  double sum = 0.0;
-  std::size_t counted = 0;
-  for (std::size_t at = 0; at < values.size(); at += ucntools::kValueBytes) {
-    const float v = ucntools::load_value(values.data() + at);
-    if (std::isnan(v)) continue;
-    low = std::min(low, v);
-    high = std::max(high, v);
-    sum += v;
-    ++counted;
-  }
-  std::printf("%6lld %8d %8d %8d %15.7E  %-20s %6d %6d %6d", static_cast<long long>(pair),
-              h.header_int1, h.header_int2, h.header_int3, static_cast<double>(h.header_real),
-              quoted_label(h).c_str(), h.column_count, h.row_count, h.layer_index);
-  if (counted == 0) {
-    std::printf(" %15s %15s %15s\n", "-", "-", "-");
-  } else {
-    std::printf(" %15.7E %15.7E %15.7E\n", static_cast<double>(low), static_cast<double>(high),
-                sum / static_cast<double>(counted));
-  }
-}
-
 // The listing's first lines: what the file was read as, and the column headings.
 // An empty file has no style unless one was given.
 void print_title(const ucntools::InputFile& file, const Arguments& a, Style style,
@@ -163,8 +124,7 @@ void print_title(const ucntools::InputFile& file, const Arguments& a, Style styl
     }
   }
   ucntools::write_text(stdout, title + "\n");
-  std::printf("%6s %8s %8s %8s %15s  %-20s %6s %6s %6s %15s %15s %15s\n", "pair", "ntrans", "kstp",
-              "kper", "time", "label", "cols", "rows", "layer", "min", "max", "mean");
+  ucntools::print_summary_headings(stdout);
 }
 
 int list(ucntools::InputFile& file, const Arguments& a, const ucntools::Reading& reading) {
@@ -185,7 +145,7 @@ int list(ucntools::InputFile& file, const Arguments& a, const ucntools::Reading&
       ucntools::print_listing_header(stdout, h);
       ucntools::print_listing_rows(stdout, reader.values(), h.column_count, h.row_count);
     } else {
-      print_summary(reader.pairs(), h, reader.values());
+      ucntools::print_summary_line(stdout, reader.pairs(), h, reader.values());
     }
   }
   if (!a.exact) {

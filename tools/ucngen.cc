@@ -11,8 +11,9 @@
 
 #include "command_line.h"
 #include "console/standard_streams.h"
+#include "listing.h"
+#include "record_writer.h"
 #include "tool_platform.h"
-#include "ucn_records.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ constexpr char kHelp[] =
     "Exit status: 0 written, 1 the file could not be written, 2 wrong arguments.\n";
 
 constexpr char kLabel[] = "CONCENTRATION   ";
-static_assert(sizeof kLabel - 1 == ucntools::kLabelBytes);
+static_assert(sizeof kLabel - 1 == finalcon::kLabelBytes);
 
 struct Arguments {
   Style style = Style::kRecordFramed;
@@ -102,10 +103,10 @@ int generate(const Arguments& a) {
     listing = ucntools::open_file(a.listing, ucntools::OpenFor::kWriting, failure);
     if (listing == nullptr) throw ToolError(a.listing + ": cannot create: " + failure);
   }
-  const std::size_t layer_values = static_cast<std::size_t>(a.columns) * a.rows;
-  std::vector<std::byte> values(layer_values * ucntools::kValueBytes);
+  std::vector<std::byte> values(ucntools::values_bytes({a.columns, a.rows}));
+  const std::size_t layer_values = values.size() / ucntools::kValueBytes;
   LayerHeader header;
-  std::memcpy(header.header_label.data(), kLabel, ucntools::kLabelBytes);
+  std::memcpy(header.header_label, kLabel, finalcon::kLabelBytes);
   header.column_count = a.columns;
   header.row_count = a.rows;
   const std::uint64_t seed = mix(a.seed);
@@ -113,7 +114,7 @@ int generate(const Arguments& a) {
     header.header_int1 = t;
     header.header_int2 = 1;
     header.header_int3 = 10 * t;
-    header.header_real = 10.0f * static_cast<float>(t);
+    header.header_real = std::bit_cast<std::uint32_t>(10.0f * static_cast<float>(t));
     for (std::int32_t k = 1; k <= a.layers; ++k) {
       header.layer_index = k;
       const std::uint64_t base = (static_cast<std::uint64_t>(t) << 32 | std::uint32_t(k)) *
@@ -122,10 +123,9 @@ int generate(const Arguments& a) {
       std::byte* at = values.data();
       for (std::size_t n = 0; n < layer_values; ++n, at += ucntools::kValueBytes) {
         const double u = static_cast<double>(mix(seed ^ (base + n)) >> 40) * 0x1p-24;
-        ucntools::store_le32(at, std::bit_cast<std::uint32_t>(static_cast<float>(offset + u)));
+        finalcon::store_value(std::bit_cast<std::uint32_t>(static_cast<float>(offset + u)), at);
       }
-      const ucntools::HeaderBytes bytes = ucntools::encode_header(header);
-      writer.write({bytes});
+      writer.write({ucntools::payload_of(header)});
       writer.write({values});
       if (listing != nullptr) {
         ucntools::print_listing_header(listing, header);

@@ -1,0 +1,64 @@
+// Reading the pairs of a concentration file with every check: the framing of both records
+// (RecordReader), every header's grid against `grid` (the one the user gave, `grid_given`, or
+// that of the first header) or, without one, against the first header's, and a header that the
+// file ends after. A failure throws a ToolError naming the record and its offset. With `places`
+// every pair's place is noted, for go_to(); the file must then be a regular file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "input_file.h"
+#include "record_reader.h"
+#include "ucn_format.h"
+
+namespace ucntools {
+
+// A pair's header as read, with its place in the file and its number (counting from 1).
+struct PairAt {
+  LayerHeader header;
+  FilePlace place;
+  std::int64_t number = 0;
+};
+
+class PairReader {
+ public:
+  PairReader(InputFile& file, Style style, std::optional<Grid> grid, bool grid_given,
+             bool places = false);
+
+  // Reads the next pair; false at the end of the file between two pairs. Its values record is
+  // read when `wanted` (given the pair's header) says so, and always without it; otherwise the
+  // record is checked as far as its framing goes and passed over.
+  bool next(const std::function<bool(const PairAt&)>& wanted = {});
+  const PairAt& pair() const { return pair_; }
+  // The values of the pair last read, when they were read (has_values()).
+  std::span<const std::byte> values() const { return values_; }
+  bool has_values() const { return has_values_; }
+  std::int64_t pairs() const { return pair_.number; }
+  std::uint64_t offset() const { return reader_.offset(); }
+  // The file as messages name it.
+  const std::string& name() const { return name_; }
+  // The grid of every pair: the one given, or the first header's once it is read.
+  const std::optional<Grid>& grid() const { return grid_; }
+  // The next pair read is the one that `at` describes, under its number.
+  void go_to(const PairAt& at);
+
+ private:
+  void check_grid(const LayerHeader& header, const std::string& pair, std::uint64_t at);
+
+  std::string name_;
+  std::optional<Grid> grid_;
+  bool grid_given_;
+  bool places_;
+  RecordReader reader_;
+  PairAt pair_;
+  std::vector<std::byte> values_;
+  bool has_values_ = false;
+};
+
+}  // namespace ucntools

@@ -1,0 +1,45 @@
+// Writing the records of a concentration file: a tool's output file (or standard output), in
+// either style, through a buffer; large parts go to the file directly, without being copied into
+// the buffer first. Every failure throws a ToolError naming the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ucn_format.h"
+
+namespace ucntools {
+
+class RecordWriter {
+ public:
+  // Creates the file `path` (or empties an existing one).
+  RecordWriter(const std::string& path, Style style);
+  // Takes over `file`, opened for writing, and closes it unless `close` is false (standard
+  // output); `path` names it in messages.
+  RecordWriter(std::FILE* file, const std::string& path, Style style, bool close = true);
+  ~RecordWriter();
+  RecordWriter(const RecordWriter&) = delete;
+  RecordWriter& operator=(const RecordWriter&) = delete;
+
+  // One record made of the parts in order; the framing goes around all of them.
+  void write(std::initializer_list<std::span<const std::byte>> parts);
+  // Passes on the buffered bytes and closes the file (or flushes what it does not close); a
+  // failure throws.
+  void finish();
+
+ private:
+  void put(std::span<const std::byte> bytes);
+  void flush();
+
+  std::string path_;
+  Style style_;
+  std::FILE* file_ = nullptr;
+  bool close_ = true;
+  std::vector<std::byte> buffer_;
+};
+
+}  // namespace ucntools
