@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "console/name_field.h"
@@ -33,6 +32,7 @@
 #include "report/units.h"
 #include "support/changing_disk.h"
 #include "support/extraction_run.h"
+#include "support/records.h"
 #include "support/temp_dir.h"
 
 namespace finalcon::fuzz {
@@ -116,40 +116,36 @@ Result extract(const ExtractionCase& c, ScanMode mode) {
   return r;
 }
 
-std::int32_t field_at(const std::string& bytes, std::size_t offset) {
-  std::int32_t v;
-  std::memcpy(&v, bytes.data() + offset, sizeof v);
-  return v;
-}
+using testing::int32_at;
 
 // The output of a completed write-out: layer_count pairs of the style, every header framed as it
 // should be, with the same first seven fields and the layer index 1, 2, ...
 void check_write_out(const ExtractionCase& c, const std::string& output) {
+  const auto style = static_cast<Style>(c.style);
   const std::size_t layers = c.layers > 0 ? static_cast<std::size_t>(c.layers) : 0;
-  const std::size_t values =
-      c.columns > 0 && c.rows > 0 ? static_cast<std::size_t>(c.columns) * c.rows * kValueBytes : 0;
-  const std::size_t framing = c.style == 1 ? 2 * 2 * kLengthFieldBytes : 0;
-  const std::size_t pair = kLayerHeaderBytes + values + framing;
+  const auto values = static_cast<std::size_t>(layer_value_bytes(c.columns, c.rows));
+  const auto pair =
+      static_cast<std::size_t>(regular_pair_bytes(style, static_cast<std::int64_t>(values)));
   expect(output.size() == layers * pair, "write-out of " + std::to_string(output.size()) +
                                              " bytes for " + std::to_string(layers) + " pairs of " +
                                              std::to_string(pair));
-  const std::size_t lead = c.style == 1 ? kLengthFieldBytes : 0;
+  const auto lead = static_cast<std::size_t>(leading_field_bytes(style));
+  const auto header_length = static_cast<std::int32_t>(kLayerHeaderBytes);
   for (std::size_t k = 0; k < layers; ++k) {
     const std::size_t at = k * pair;
-    if (c.style == 1) {
-      expect(field_at(output, at) == static_cast<std::int32_t>(kLayerHeaderBytes) &&
-                 field_at(output, at + 4 + kLayerHeaderBytes) ==
-                     static_cast<std::int32_t>(kLayerHeaderBytes),
+    if (style == Style::kRecordFramed) {
+      expect(int32_at(output, at) == header_length &&
+                 int32_at(output, at + lead + kLayerHeaderBytes) == header_length,
              "header framing of layer " + std::to_string(k + 1));
-      const std::size_t v = at + 8 + kLayerHeaderBytes;
-      expect(field_at(output, v) == static_cast<std::int32_t>(values) &&
-                 field_at(output, v + 4 + values) == static_cast<std::int32_t>(values),
+      const std::size_t v = at + static_cast<std::size_t>(header_record_bytes(style));
+      expect(int32_at(output, v) == static_cast<std::int32_t>(values) &&
+                 int32_at(output, v + lead + values) == static_cast<std::int32_t>(values),
              "values framing of layer " + std::to_string(k + 1));
     }
-    const std::size_t fields_before_index = kLayerHeaderBytes - 4;
+    const std::size_t fields_before_index = header_field::kLayerIndex;
     expect(output.compare(at + lead, fields_before_index, output, lead, fields_before_index) == 0,
            "header of layer " + std::to_string(k + 1) + " differs from the first one");
-    expect(field_at(output, at + lead + fields_before_index) == static_cast<std::int32_t>(k + 1),
+    expect(int32_at(output, at + lead + fields_before_index) == static_cast<std::int32_t>(k + 1),
            "layer index of pair " + std::to_string(k + 1));
   }
 }
@@ -165,18 +161,19 @@ struct FirstHeader {
 };
 
 FirstHeader first_header(const ExtractionCase& c) {
-  const std::size_t lead = c.style == 1 ? kLengthFieldBytes : 0;
+  const auto style = static_cast<Style>(c.style);
   FirstHeader first;
+  const auto lead = static_cast<std::size_t>(leading_field_bytes(style));
   first.fails = c.file.size() < lead + kLayerHeaderBytes;
-  if (c.style == 2 || c.file.size() < kLengthFieldBytes) {
+  if (style == Style::kRaw || c.file.size() < kLengthFieldBytes) {
     first.succeeds = !first.fails;
     return first;
   }
-  const std::int32_t length = field_at(c.file, 0);
+  const std::int32_t length = int32_at(c.file, 0);
   const auto header_bytes = static_cast<std::int32_t>(kLayerHeaderBytes);
   if (length >= 0 && length < header_bytes) first.fails = true;
   first.succeeds = length >= header_bytes &&
-                   c.file.size() >= 2 * kLengthFieldBytes + static_cast<std::size_t>(length);
+                   c.file.size() >= static_cast<std::size_t>(framing_bytes(style) + length);
   return first;
 }
 

@@ -81,9 +81,14 @@ TEST(CommandLine, ADashAloneIsStandardInputAndNegativeValuesAreValues) {
   EXPECT_EQ(r.output.substr(0, r.output.find('\n')),
             "standard input: raw style, 3 columns x 2 rows");
 
-  write_file(dir.file("negative.ucn"), framed(le32(-3) + le32(-1) + le32(5) + le32(0x80000000u) +
-                                              "CONCENTRATION   " + le32(1) + le32(1) + le32(1)) +
-                                           framed(values({1})));
+  write_file(dir.file("negative.ucn"), framed(testing::header_payload({.int1 = -3,
+                                                                       .int2 = -1,
+                                                                       .int3 = 5,
+                                                                       .real_bits = 0x80000000u,
+                                                                       .columns = 1,
+                                                                       .rows = 1,
+                                                                       .layer = 1})) +
+                                           framed(float_values({1})));
   for (const Names& selection : {Names{"--ntrans", "-3"}, Names{"--step", "-1,5"},
                                  Names{"--step=-1,5"}, Names{"--time", "-0"}}) {
     SCOPED_TRACE(selection[0] + " " + selection.back());

@@ -35,26 +35,26 @@ TEST(FileShape, BothToolsTellTheStyleAndGridOfFilesOfBothStyles) {
     std::string title;  // after "f: "
     std::string converted;
   };
-  const std::string pair_1x1 = header(1, 1, 1, 1) + values({7});
-  const std::string pair_5x3 = header(1, 5, 3, 1) + values(std::vector<float>(15, 2.5f));
+  const std::string pair_1x1 = header(1, 1, 1, 1) + float_values({7});
+  const std::string pair_5x3 = header(1, 5, 3, 1) + float_values(std::vector<float>(15, 2.5f));
   const Case cases[] = {
-      {"record-framed 1 x 1", framed(header(1, 1, 1, 1)) + framed(values({7})),
+      {"record-framed 1 x 1", framed(header(1, 1, 1, 1)) + framed(float_values({7})),
        "record-framed style, 1 columns x 1 rows", pair_1x1},
       {"raw 1 x 1", pair_1x1, "raw style, 1 columns x 1 rows",
-       framed(header(1, 1, 1, 1)) + framed(values({7}))},
+       framed(header(1, 1, 1, 1)) + framed(float_values({7}))},
       {"record-framed 5 x 3, two pairs",
-       framed(header(1, 5, 3, 1)) + framed(values(std::vector<float>(15, 2.5f))) +
-           framed(header(1, 5, 3, 2)) + framed(values(std::vector<float>(15, 2.5f))),
+       framed(header(1, 5, 3, 1)) + framed(float_values(std::vector<float>(15, 2.5f))) +
+           framed(header(1, 5, 3, 2)) + framed(float_values(std::vector<float>(15, 2.5f))),
        "record-framed style, 5 columns x 3 rows",
-       pair_5x3 + header(1, 5, 3, 2) + values(std::vector<float>(15, 2.5f))},
+       pair_5x3 + header(1, 5, 3, 2) + float_values(std::vector<float>(15, 2.5f))},
       // A raw file whose first value is 44 and whose grid is 11 x 1: its 4 bytes at offset 48
       // are its second value, not a length field.
       {"raw starting with 44",
-       le32(44) + header(1, 11, 1, 1).substr(4) + values({1, 2, 3}) +
-           values(std::vector<float>(8, 0)),
+       uint32_bytes(44) + header(1, 11, 1, 1).substr(4) + float_values({1, 2, 3}) +
+           float_values(std::vector<float>(8, 0)),
        "raw style, 11 columns x 1 rows",
-       framed(le32(44) + header(1, 11, 1, 1).substr(4)) +
-           framed(values({1, 2, 3}) + values(std::vector<float>(8, 0)))},
+       framed(uint32_bytes(44) + header(1, 11, 1, 1).substr(4)) +
+           framed(float_values({1, 2, 3}) + float_values(std::vector<float>(8, 0)))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,12 +83,12 @@ TEST(FileShape, AFileOfOneHeaderIsToldRecordFramedAndReportedWithTheOffsetOfItsM
 TEST(FileShape, AFileThatFitsNeitherStyleIsRefusedWithHowToGiveTheStyle) {
   const std::pair<const char*, std::string> cases[] = {
       {"raw header without its values", header(1, 3, 2, 1)},
-      {"raw pair cut short", header(1, 3, 2, 1) + values({1, 2, 3, 4, 5})},
-      {"zero columns", header(1, 0, 2, 1) + values({1, 2})},
-      {"negative rows", header(1, 3, -2, 1) + values({1, 2, 3, 4, 5, 6})},
+      {"raw pair cut short", header(1, 3, 2, 1) + float_values({1, 2, 3, 4, 5})},
+      {"zero columns", header(1, 0, 2, 1) + float_values({1, 2})},
+      {"negative rows", header(1, 3, -2, 1) + float_values({1, 2, 3, 4, 5, 6})},
       {"text", std::string("column,row,value\n1,1,0.5\n2,1,0.25\n3,1,0.125\n4,1,0.0625\n")},
       {"three bytes", "abc"},
-      {"framed length without its trailing field", le32(44) + header(1, 3, 2, 1)},
+      {"framed length without its trailing field", uint32_bytes(44) + header(1, 3, 2, 1)},
   };
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
@@ -190,8 +190,9 @@ TEST(FileShape, AStyleOrGridGivenThatDoesNotFitIsReportedWithWhatTheFileHolds) {
 
 TEST(FileShape, EveryHeaderMustHaveTheGridOfTheFirst) {
   TempDir dir;
-  write_file(dir.file("f"), framed(header(1, 3, 2, 1)) + framed(values({1, 2, 3, 4, 5, 6})) +
-                                framed(header(1, 2, 3, 2)) + framed(values({1, 2, 3, 4, 5, 6})));
+  write_file(dir.file("f"), framed(header(1, 3, 2, 1)) + framed(float_values({1, 2, 3, 4, 5, 6})) +
+                                framed(header(1, 2, 3, 2)) +
+                                framed(float_values({1, 2, 3, 4, 5, 6})));
   ProgramResult r = ucndump(dir, {"f"});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.error,
@@ -207,7 +208,7 @@ TEST(FileShape, AHeaderThatClaimsAHugeGridTakesNoMoreMemoryThanTheFileHas) {
 #else
   // 20000 x 20000 values, 1.6 GB, but only 100 bytes of them.
   const std::string framed_file =
-      framed(header(1, 20000, 20000, 1)) + le32(1600000000u) + std::string(100, 'x');
+      framed(header(1, 20000, 20000, 1)) + uint32_bytes(1600000000u) + std::string(100, 'x');
   const std::string raw_file = header(1, 20000, 20000, 1) + std::string(100, 'x');
   struct Case {
     const char* name;

@@ -26,9 +26,14 @@ using Names = std::vector<std::string>;
 // A pair of a 2 x 1 grid in the record-framed style, with the header's integers and time given.
 std::string pair_of(std::int32_t layer, std::int32_t ntrans = 1, std::int32_t kper = 3,
                     float time = 1.5f) {
-  return framed(le32(ntrans) + le32(2) + le32(kper) + le32(std::bit_cast<std::uint32_t>(time)) +
-                "CONCENTRATION   " + le32(2) + le32(1) + le32(layer)) +
-         framed(values({1, 2}));
+  return framed(testing::header_payload({.int1 = ntrans,
+                                         .int2 = 2,
+                                         .int3 = kper,
+                                         .real_bits = std::bit_cast<std::uint32_t>(time),
+                                         .columns = 2,
+                                         .rows = 1,
+                                         .layer = layer})) +
+         framed(float_values({1, 2}));
 }
 
 TEST(CheckRestart, FinalconsRestartFilePassesInBothStyles) {

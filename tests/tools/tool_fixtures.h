@@ -1,5 +1,5 @@
-// What the tool tests share: running a tool, little-endian words, the records of a concentration
-// file built byte by byte, and a table of malformed files.
+// What the tool tests share: running a tool, the records of a concentration file (built by
+// support/records.h), and a table of malformed files.
 //
 // The tools under test are this build's, or the Windows tools (ucndump.exe, ucnconvert.exe) of
 // another build, started through FINALCON_LAUNCHER (Wine); ucngen, which makes the fixtures, is
@@ -18,6 +18,7 @@
 
 #include "support/platform_texts.h"
 #include "support/program_run.h"
+#include "support/records.h"
 #include "support/temp_dir.h"
 
 namespace finalcon::tool_fixtures {
@@ -87,33 +88,23 @@ inline ProgramResult ucnconvert(const TempDir& dir, std::vector<std::string> arg
   return run_tool(UCNCONVERT_PROGRAM, dir, std::move(arguments));
 }
 
-inline std::int32_t int_at(const std::string& bytes, std::size_t at) {
-  std::uint32_t word = 0;
-  for (int i = 3; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(bytes.at(at + i));
-  return static_cast<std::int32_t>(word);
-}
-inline float real_at(const std::string& bytes, std::size_t at) {
-  return std::bit_cast<float>(int_at(bytes, at));
-}
+using testing::float_values;
+using testing::framed;
+using testing::int32_at;
+using testing::real_at;
+using testing::uint32_bytes;
 
-inline std::string le32(std::uint32_t word) {
-  std::string bytes;
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>(word >> (8 * i));
-  return bytes;
-}
-inline std::string framed(const std::string& payload) {
-  return le32(static_cast<std::uint32_t>(payload.size())) + payload +
-         le32(static_cast<std::uint32_t>(payload.size()));
-}
+// The payload of a layer header of the tool tests: the integers int1, 2 and 3, the time 1.5.
 inline std::string header(std::int32_t int1, std::int32_t columns, std::int32_t rows,
                           std::int32_t layer, const std::string& label = "CONCENTRATION   ") {
-  return le32(int1) + le32(2) + le32(3) + le32(std::bit_cast<std::uint32_t>(1.5f)) + label +
-         le32(columns) + le32(rows) + le32(layer);
-}
-inline std::string values(const std::vector<float>& list) {
-  std::string bytes;
-  for (float v : list) bytes += le32(std::bit_cast<std::uint32_t>(v));
-  return bytes;
+  return testing::header_payload({.int1 = int1,
+                                  .int2 = 2,
+                                  .int3 = 3,
+                                  .real_bits = std::bit_cast<std::uint32_t>(1.5f),
+                                  .label = label,
+                                  .columns = columns,
+                                  .rows = rows,
+                                  .layer = layer});
 }
 
 // The payloads of a record-framed file, with the length fields checked and dropped.
@@ -121,10 +112,11 @@ inline std::string unframe(const std::string& file) {
   std::string payloads;
   std::size_t at = 0;
   while (at < file.size()) {
-    const auto length = static_cast<std::size_t>(int_at(file, at));
-    EXPECT_EQ(int_at(file, at + 4 + length), static_cast<std::int32_t>(length)) << "at " << at;
-    payloads += file.substr(at + 4, length);
-    at += length + 8;
+    const auto length = static_cast<std::size_t>(int32_at(file, at));
+    EXPECT_EQ(int32_at(file, at + kLengthFieldBytes + length), static_cast<std::int32_t>(length))
+        << "at " << at;
+    payloads += file.substr(at + kLengthFieldBytes, length);
+    at += length + static_cast<std::size_t>(framing_bytes(Style::kRecordFramed));
   }
   EXPECT_EQ(at, file.size());
   return payloads;
@@ -154,8 +146,9 @@ inline std::string malformed_message(const Malformed& c, const std::string& styl
 
 // Malformed files of a 3 x 2 grid (NCOL given as `columns`, NROW 2) and what a tool says of them.
 
-inline const std::string kPair1 = framed(header(1, 3, 2, 1)) + framed(values({1, 2, 3, 4, 5, 6}));
-inline const std::string kRawPair1 = header(1, 3, 2, 1) + values({1, 2, 3, 4, 5, 6});
+inline const std::string kPair1 =
+    framed(header(1, 3, 2, 1)) + framed(float_values({1, 2, 3, 4, 5, 6}));
+inline const std::string kRawPair1 = header(1, 3, 2, 1) + float_values({1, 2, 3, 4, 5, 6});
 inline const std::string kHeader2 = framed(header(2, 3, 2, 2));
 
 inline const Malformed kMalformed[] = {
@@ -166,28 +159,30 @@ inline const Malformed kMalformed[] = {
      "layer header of pair 2 at offset 84: file ends after 26 of the record's 44 bytes"},
     {"HeaderWithoutTrailingLength", "1", kPair1 + kHeader2.substr(0, 50), "3",
      "layer header of pair 2 at offset 84: file ends inside the trailing length field"},
-    {"LengthFieldsDisagree", "1", kPair1 + kHeader2.substr(0, 48) + le32(43), "3",
+    {"LengthFieldsDisagree", "1", kPair1 + kHeader2.substr(0, 48) + uint32_bytes(43), "3",
      "layer header of pair 2 at offset 84: trailing length field 43 disagrees with leading "
      "length field 44"},
     {"HeaderRecordOf40Bytes", "1", framed(header(1, 3, 2, 1).substr(0, 40)), "3",
      "layer header of pair 1 at offset 0: length field says 40 bytes, expected 44 bytes"},
-    {"NegativeLength", "1", le32(0xFFFFFFF0u) + header(1, 3, 2, 1), "3",
+    {"NegativeLength", "1", uint32_bytes(0xFFFFFFF0u) + header(1, 3, 2, 1), "3",
      "layer header of pair 1 at offset 0: negative length field -16"},
-    {"ValuesRecordOfTheWrongLength", "1", framed(header(1, 3, 2, 1)) + framed(values({1, 2})), "3",
-     "layer values of pair 1 at offset 52: length field says 8 bytes, expected 24 bytes"},
+    {"ValuesRecordOfTheWrongLength", "1", framed(header(1, 3, 2, 1)) + framed(float_values({1, 2})),
+     "3", "layer values of pair 1 at offset 52: length field says 8 bytes, expected 24 bytes"},
     // Not the layer's last pair: a check of the last pairs alone does not find it.
     {"ValuesTrailingLengthDisagrees", "1",
-     framed(header(1, 3, 2, 1)) + le32(24) + values({1, 2, 3, 4, 5, 6}) + le32(25) + kPair1, "3",
+     framed(header(1, 3, 2, 1)) + uint32_bytes(24) + float_values({1, 2, 3, 4, 5, 6}) +
+         uint32_bytes(25) + kPair1,
+     "3",
      "layer values of pair 1 at offset 52: trailing length field 25 disagrees with leading "
      "length field 24"},
-    {"ValuesPayloadCutShort", "1", kPair1 + kHeader2 + le32(24) + values({1, 2, 3}), "3",
-     "layer values of pair 2 at offset 136: file ends after 12 of the record's 24 bytes"},
+    {"ValuesPayloadCutShort", "1", kPair1 + kHeader2 + uint32_bytes(24) + float_values({1, 2, 3}),
+     "3", "layer values of pair 2 at offset 136: file ends after 12 of the record's 24 bytes"},
     {"ValuesRecordMissing", "1", kPair1 + kHeader2, "3",
      "layer values of pair 2 at offset 136: file ends after the layer header"},
     {"HeaderCountsDifferFromTheGivenGrid", "1", kPair1, "4",
      "layer header of pair 1 at offset 0: its grid is 3 columns x 2 rows, not the 4 x 2 given",
      "record-framed (STYLE 1) with 3 x 2 cells"},
-    {"RawValuesCutShort", "2", kRawPair1 + header(2, 3, 2, 2) + values({1, 2}), "3",
+    {"RawValuesCutShort", "2", kRawPair1 + header(2, 3, 2, 2) + float_values({1, 2}), "3",
      "layer values of pair 2 at offset 112: file ends after 8 of the record's 24 bytes"},
     {"RawPartialHeaderAtTheEnd", "2", kRawPair1 + "abc", "3",
      "layer header of pair 2 at offset 68: file ends after 3 of the record's 44 bytes"},

@@ -38,14 +38,14 @@ TEST(Ucngen, WritesEveryPairWithItsHeaderFieldsAndValuesInBothStyles) {
   for (int t = 1; t <= 3; ++t) {
     for (int k = 1; k <= 2; ++k, at += 68) {
       SCOPED_TRACE("time " + std::to_string(t) + " layer " + std::to_string(k));
-      EXPECT_EQ(int_at(raw, at + 0), t);
-      EXPECT_EQ(int_at(raw, at + 4), 1);
-      EXPECT_EQ(int_at(raw, at + 8), 10 * t);
+      EXPECT_EQ(int32_at(raw, at + 0), t);
+      EXPECT_EQ(int32_at(raw, at + 4), 1);
+      EXPECT_EQ(int32_at(raw, at + 8), 10 * t);
       EXPECT_EQ(real_at(raw, at + 12), 10.0f * t);
       EXPECT_EQ(raw.substr(at + 16, 16), "CONCENTRATION   ");
-      EXPECT_EQ(int_at(raw, at + 32), 3);
-      EXPECT_EQ(int_at(raw, at + 36), 2);
-      EXPECT_EQ(int_at(raw, at + 40), k);
+      EXPECT_EQ(int32_at(raw, at + 32), 3);
+      EXPECT_EQ(int32_at(raw, at + 36), 2);
+      EXPECT_EQ(int32_at(raw, at + 40), k);
       std::vector<float> layer;
       for (std::size_t v = at + 44; v < at + 68; v += 4) layer.push_back(real_at(raw, v));
       for (float v : layer) {
@@ -88,9 +88,9 @@ TEST(Ucngen, ItsListingIsWhatUcndumpReadsBackExactly) {
 TEST(Ucndump, ListsHeaderFieldsAndTheMinimumMaximumAndMeanOfEachPair) {
   TempDir dir;
   const std::string label("L\0\"x\\          \xff", 16);
-  write_file(dir.file("f"), framed(header(7, 3, 2, 1)) + framed(values({1, -2, 3, 4.5f, 5, 6})) +
-                                framed(header(8, 3, 2, 2, label)) +
-                                framed(values({NAN, 0, 0, 0, 0, 1})));
+  write_file(dir.file("f"),
+             framed(header(7, 3, 2, 1)) + framed(float_values({1, -2, 3, 4.5f, 5, 6})) +
+                 framed(header(8, 3, 2, 2, label)) + framed(float_values({NAN, 0, 0, 0, 0, 1})));
   ProgramResult r = ucndump(dir, {"f", "3", "2"});
   ASSERT_EQ(r.exit_status, 0) << r.error;
   EXPECT_NE(r.output.find("     1        7        2        3   1.5000000E+00  \"CONCENTRATION   \""
@@ -122,7 +122,7 @@ TEST(Ucndump, TheLastLineListsTheLayerIndexesSeenWithRunsCompressed) {
     TempDir dir;
     std::string file;
     for (std::int32_t layer : layers) {
-      file += framed(header(1, 1, 1, layer)) + framed(values({1}));
+      file += framed(header(1, 1, 1, layer)) + framed(float_values({1}));
     }
     write_file(dir.file("f"), file);
     ProgramResult r = ucndump(dir, {"f"});

@@ -38,21 +38,22 @@ using Names = std::vector<std::string>;
 // time, as the model writes them), with the time field's bits given.
 std::string timed_header(std::int32_t t, std::int32_t layer, std::int32_t columns,
                          std::int32_t rows, std::uint32_t time_bits) {
-  std::string label = "TIME " + std::to_string(t);
-  label.resize(16, ' ');
-  return le32(t) + le32(1) + le32(10 * t) + le32(time_bits) + label + le32(columns) + le32(rows) +
-         le32(layer);
+  return testing::header_payload({.int1 = t,
+                                  .int2 = 1,
+                                  .int3 = 10 * t,
+                                  .real_bits = time_bits,
+                                  .label = "TIME " + std::to_string(t),
+                                  .columns = columns,
+                                  .rows = rows,
+                                  .layer = layer});
 }
 std::string layer_values(std::int32_t t, std::int32_t layer, std::size_t count) {
-  std::string bytes;
-  for (std::size_t i = 0; i < count; ++i) {
-    bytes += le32(static_cast<std::uint32_t>(0x3F000000u + 0x10000u * t + 0x100u * layer + i));
-  }
-  return bytes;
+  return testing::values_payload(
+      count, static_cast<std::uint32_t>(0x3F000000u + 0x10000u * t + 0x100u * layer));
 }
 // One pair in a style (1 record-framed, 2 raw).
 std::string pair_in(int style, const std::string& header_payload, const std::string& values) {
-  return style == 1 ? framed(header_payload) + framed(values) : header_payload + values;
+  return testing::record_in(style, header_payload) + testing::record_in(style, values);
 }
 
 TEST(Ucnconvert, FramedToRawAndBackGivesTheInputsBytes) {
@@ -82,10 +83,17 @@ TEST(Ucnconvert, CopiesEveryBitOfHeadersLabelsAndValuesInBothDirectionsAndToTheS
       "L\0\xff\t\"x\\ \x01\x7f"
       "ABCDEF",
       16);
-  const std::string header_payload = le32(0xFFFFFFF9u) + le32(0x80000000u) + le32(123456) +
-                                     le32(0x7FC01234u) + label + le32(3) + le32(2) + le32(7);
-  const std::string odd_values = le32(0x80000000u) + le32(0x7FC01234u) + le32(0x00000001u) +
-                                 le32(0xFF800000u) + le32(0xFFFFFFFFu) + le32(0x7F800001u);
+  const std::string header_payload = testing::header_payload({.int1 = -7,
+                                                              .int2 = INT32_MIN,
+                                                              .int3 = 123456,
+                                                              .real_bits = 0x7FC01234u,
+                                                              .label = label,
+                                                              .columns = 3,
+                                                              .rows = 2,
+                                                              .layer = 7});
+  const std::string odd_values = uint32_bytes(0x80000000u) + uint32_bytes(0x7FC01234u) +
+                                 uint32_bytes(0x00000001u) + uint32_bytes(0xFF800000u) +
+                                 uint32_bytes(0xFFFFFFFFu) + uint32_bytes(0x7F800001u);
   const std::string empty_layer = header(4, 0, 2, 1);  // no columns: an empty values record
   struct Case {
     const char* name;
@@ -227,9 +235,14 @@ TEST(Ucnconvert, StepMatchesTheTimeStepAndStressPeriodAndNtransTheTransportStep)
   std::string in;
   std::vector<std::string> pairs;
   for (const auto& [ntrans, kstp, kper] : integers) {
-    const std::string h = le32(ntrans) + le32(kstp) + le32(kper) + le32(0x41200000u) +
-                          "CONCENTRATION   " + le32(1) + le32(1) + le32(1);
-    pairs.push_back(framed(h) + framed(values({static_cast<float>(ntrans)})));
+    const std::string h = testing::header_payload({.int1 = ntrans,
+                                                   .int2 = kstp,
+                                                   .int3 = kper,
+                                                   .real_bits = 0x41200000u,
+                                                   .columns = 1,
+                                                   .rows = 1,
+                                                   .layer = 1});
+    pairs.push_back(framed(h) + framed(float_values({static_cast<float>(ntrans)})));
     in += pairs.back();
   }
   TempDir dir;
