@@ -40,7 +40,7 @@
 // The jobs lie in files of their own: options (the command line), work_files (generating and
 // preparing the files), processes and in_turn (starting and timing the commands), pinning, the
 // case families (file_cases, convert_cases, shape_cases), statistics and report; record_format.h
-// holds all that the benchmark knows of the record bytes.
+// takes all that the benchmark needs of the record bytes from the program's format (src/format).
 
 #include <benchmark/benchmark.h>
 
