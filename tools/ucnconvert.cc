@@ -9,7 +9,6 @@
 // file per layer.
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "console/standard_streams.h"
 #include "file_shape.h"
 #include "interrupt_cleanup.h"
+#include "pair_copy.h"
 #include "pair_reader.h"
 #include "pair_selection.h"
 #include "record_writer.h"
@@ -28,7 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ucntools::Grid;
-using ucntools::PairAt;
 using ucntools::PairReader;
 using ucntools::Style;
 using ucntools::ToolError;
@@ -129,56 +128,6 @@ Arguments parse(const ucntools::CommandLine& line) {
   return a;
 }
 
-// IN found to differ in its second reading from its first.
-ToolError changed(const std::string& name, const PairAt& at) {
-  return ToolError(name + ": changed while it was read: the layer header of pair " +
-                   std::to_string(at.number) + " at offset " + std::to_string(at.place.offset) +
-                   " is not the one read before");
-}
-
-// Copies the pairs that the selection keeps; returns how many.
-std::int64_t copy_pairs(const Arguments& a, PairReader& reader, ucntools::RecordWriter& writer) {
-  std::int64_t copied = 0;
-  auto copy = [&] {
-    writer.write({ucntools::payload_of(reader.pair().header)});
-    writer.write({reader.values()});
-    ++copied;
-  };
-  const bool by_header = !a.selection.empty();
-  if (!a.last) {
-    while (
-        reader.next([&](const PairAt& p) { return !by_header || a.selection.keeps(p.header); })) {
-      if (reader.has_values()) copy();
-    }
-    return copied;
-  }
-
-  // First pass: the last pair of each layer, its values passed over.
-  std::map<std::int32_t, PairAt> last_of_layer;
-  std::optional<PairAt> first;
-  while (reader.next([](const PairAt&) { return false; })) {
-    if (!first) first = reader.pair();
-    last_of_layer[reader.pair().header.layer_index] = reader.pair();
-  }
-  if (by_header && first) {
-    // Second pass: what --time, --step and --ntrans keep, but for the last pairs, which follow.
-    reader.go_to(*first);
-    while (reader.next([&](const PairAt& p) {
-      const auto last = last_of_layer.find(p.header.layer_index);
-      if (last == last_of_layer.end()) throw changed(reader.name(), p);
-      return a.selection.keeps(p.header) && last->second.number != p.number;
-    })) {
-      if (reader.has_values()) copy();
-    }
-  }
-  for (const auto& [layer, at] : last_of_layer) {
-    reader.go_to(at);
-    if (!reader.next() || reader.pair().header != at.header) throw changed(reader.name(), at);
-    copy();
-  }
-  return copied;
-}
-
 // The style of OUT: the one given; else, after a selection, that of IN, and the other one when
 // every pair is copied.
 Style output_style(const Arguments& a, Style in) {
@@ -211,7 +160,7 @@ int convert(const Arguments& a) {
           to_standard_output
               ? ucntools::RecordWriter(ucntools::standard_output(), "standard output", style, false)
               : ucntools::RecordWriter(output->create(), a.out, style);
-      const std::int64_t copied = copy_pairs(a, reader, writer);
+      const std::int64_t copied = ucntools::copy_pairs(a.selection, a.last, reader, writer);
       if (a.selective() && copied == 0) {
         throw ToolError(in.name() + ": the selection keeps none of its " +
                         std::to_string(reader.pairs()) + " pairs");

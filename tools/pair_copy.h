@@ -1,0 +1,23 @@
+// The passes of ucnconvert over its input that copy the pairs a selection keeps, bit for bit, in
+// the order the output holds them: without --last one pass, in the order of the input; with
+// --last first the pairs that the selection by header keeps but for each layer's last pair, in
+// the order of the input, then the last pair of each layer in ascending layer order. --last
+// reads the input again from noted places (a regular file): a pair found to differ in the second
+// reading from the first is a ToolError ("changed while it was read").
+#pragma once
+
+#include <cstdint>
+
+#include "pair_reader.h"
+#include "pair_selection.h"
+#include "record_writer.h"
+
+namespace ucntools {
+
+// Copies from `reader` to `writer` the pairs that `selection` keeps, and with `last` the last
+// pair of each layer; every pair when the selection is empty and `last` is false. Returns how
+// many were copied.
+std::int64_t copy_pairs(const PairSelection& selection, bool last, PairReader& reader,
+                        RecordWriter& writer);
+
+}  // namespace ucntools
