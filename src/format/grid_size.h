@@ -40,8 +40,8 @@ bool grid_value_count(std::int32_t columns, std::int32_t rows, std::int32_t laye
                       std::uint64_t& values);
 
 // Whether `header` fits the entered grid: its column and row counts equal the entered ones and
-// its layer index lies in 1..layer_count. A header that fits has a slot in the grid, and the
-// values record after it holds exactly that slot's values.
+// its layer index lies in 1..layer_count. A header that fits has a slot in the grid, into which
+// the values record after it is read.
 inline bool fits_grid(const LayerHeader& header, const GridSize& grid) {
   return header.column_count == grid.column_count && header.row_count == grid.row_count &&
          header.layer_index >= 1 && header.layer_index <= grid.layer_count;
