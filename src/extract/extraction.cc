@@ -1,9 +1,9 @@
 #include "extract/extraction.h"
 
 #include "extract/final_grid.h"
-#include "extract/skip_ahead.h"
 #include "files/layer_records.h"
 #include "report/statements.h"
+#include "scan/skip_ahead.h"
 
 namespace finalcon {
 namespace {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "extract/final_grid.h"
-#include "extract/final_pair.h"
 #include "files/disk.h"
+#include "scan/final_pair.h"
 
 namespace finalcon {
 

@@ -1,4 +1,4 @@
-#include "files/read_ahead.h"
+#include "scan/read_ahead.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The read-ahead of short fills: windows its helpers read hold exactly what a read there gives,
 // a failed helper read leaves the window to the scan, and fills off the spacing are never served.
 
-#include "files/read_ahead.h"
+#include "scan/read_ahead.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // its slot, passing over headers that do not fit the grid and layers already loaded, with one
 // helper or with the layers shared out.
 
-#include "extract/early_loads.h"
+#include "scan/early_loads.h"
 
 #include <gtest/gtest.h>
 

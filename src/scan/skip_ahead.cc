@@ -1,11 +1,11 @@
-#include "extract/skip_ahead.h"
+#include "scan/skip_ahead.h"
 
 #include <cstring>
 #include <new>
 
-#include "extract/processors.h"
 #include "files/record_layout.h"
 #include "report/statements.h"
+#include "scan/processors.h"
 
 namespace finalcon {
 namespace {

@@ -1,4 +1,4 @@
-#include "extract/early_loads.h"
+#include "scan/early_loads.h"
 
 #include <new>
 #include <system_error>

@@ -26,14 +26,14 @@
 #include <optional>
 #include <vector>
 
-#include "extract/early_loads.h"
 #include "extract/extraction.h"
 #include "extract/final_grid.h"
-#include "extract/final_pair.h"
-#include "extract/pair_walk.h"
-#include "extract/scan_mode.h"
-#include "files/read_ahead.h"
 #include "files/unit.h"
+#include "scan/early_loads.h"
+#include "scan/final_pair.h"
+#include "scan/pair_walk.h"
+#include "scan/read_ahead.h"
+#include "scan/scan_mode.h"
 
 namespace finalcon {
 
