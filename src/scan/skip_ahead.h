@@ -18,7 +18,7 @@
 // caller then scans the file again from its start, as the sequential scan of it would.
 //
 // The helpers are joined when the object is destroyed (after the write-out, so that the scan
-// never waits for one to notice the end); the grid and the input file must outlive it.
+// never waits for one to notice the end); the slots and the input file must outlive it.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +26,10 @@
 #include <optional>
 #include <vector>
 
-#include "extract/extraction.h"
-#include "extract/final_grid.h"
 #include "files/unit.h"
 #include "scan/early_loads.h"
 #include "scan/final_pair.h"
+#include "scan/layer_slots.h"
 #include "scan/pair_walk.h"
 #include "scan/read_ahead.h"
 #include "scan/scan_mode.h"
@@ -44,10 +43,9 @@ class SkipAheadScan {
   SkipAheadScan(const SkipAheadScan&) = delete;
   SkipAheadScan& operator=(const SkipAheadScan&) = delete;
 
-  // Prepares a scan of `input` into `grid` with layers of `layer_bytes`; false when the table of
-  // the layers' offsets cannot be had (the plain scan needs none).
-  bool begin(Unit& input, ScanMode mode, const GridSize& size, std::size_t layer_bytes,
-             FinalGrid& grid);
+  // Prepares a scan of `input`, whose pairs fit the grid when they have `shape`, into `slots`;
+  // false when the table of the layers' offsets cannot be had (the plain scan needs none).
+  bool begin(Unit& input, ScanMode mode, const PairShape& shape, const LayerSlots& slots);
 
   // Passes over the values record of `layer` that follows `header`, just read at `header_place`.
   Outcome pass_values(std::size_t layer, const LayerHeader& header,
@@ -79,8 +77,8 @@ class SkipAheadScan {
   Outcome still_holds(const FinalPair& seen, bool& same);
 
   Unit* input_ = nullptr;
-  FinalGrid* grid_ = nullptr;
-  GridSize size_;
+  LayerSlots slots_;
+  PairShape shape_;
   std::size_t layer_bytes_ = 0;
   HelperPlan helpers_;
   bool walking_ = false;
