@@ -51,7 +51,7 @@ bool SkipAheadScan::begin(Unit& input, ScanMode mode, const PairShape& shape,
   } catch (const std::bad_alloc&) {
     return false;
   }
-  input_ = &input;
+  input_.emplace(input);
   slots_ = slots;
   shape_ = shape;
   layer_bytes_ = static_cast<std::size_t>(shape.layer_bytes);
@@ -70,7 +70,7 @@ Outcome SkipAheadScan::pass_values(std::size_t layer, const LayerHeader& header,
     if (!reader_) helpers_ = {};
   }
   if (helpers_.read_ahead.most_helpers > 0 && !read_ahead_) {
-    read_ahead_.emplace(*reader_, input_->length_at_open(), helpers_.read_ahead);
+    read_ahead_.emplace(*reader_, input_->known_length(), helpers_.read_ahead);
     input_->attach_fill_source(&*read_ahead_);
   }
   RecordPlace values;
@@ -90,7 +90,7 @@ void SkipAheadScan::start_early_loads() {
   if (helpers_.early_load_threads <= 0 || values_at_[2] - values_at_[1] != spacing) return;
   EarlyLoadPlan plan;
   plan.reader = reader_.get();
-  plan.file_length = input_->length_at_open();
+  plan.file_length = input_->known_length();
   plan.first_values = values_at_[0];
   plan.spacing = spacing;
   plan.style = shape_.style;
@@ -109,7 +109,8 @@ Outcome SkipAheadScan::walk_pairs_ahead(LayerHeader& last, int& statement) {
     view_.reset();
     return {};
   }
-  const WalkBytes bytes = {input_->read_offset(), input_->buffered_bytes(), view_.get()};
+  const ReadPosition next = input_->read_position();
+  const WalkBytes bytes = {next.offset, next.buffered, view_.get()};
   const WalkEnd walked = walk_pairs(bytes, shape_, pairs_, last);
   if (walked.pairs == 0) return {};
   std::int64_t window = -1;

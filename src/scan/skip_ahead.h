@@ -26,7 +26,7 @@
 #include <optional>
 #include <vector>
 
-#include "files/unit.h"
+#include "files/scan_input.h"
 #include "scan/early_loads.h"
 #include "scan/final_pair.h"
 #include "scan/layer_slots.h"
@@ -36,6 +36,8 @@
 
 namespace finalcon {
 
+class Unit;
+
 class SkipAheadScan {
  public:
   SkipAheadScan() = default;
@@ -43,8 +45,9 @@ class SkipAheadScan {
   SkipAheadScan(const SkipAheadScan&) = delete;
   SkipAheadScan& operator=(const SkipAheadScan&) = delete;
 
-  // Prepares a scan of `input`, whose pairs fit the grid when they have `shape`, into `slots`;
-  // false when the table of the layers' offsets cannot be had (the plain scan needs none).
+  // Prepares a scan of the input unit `input` (through ScanInput), whose pairs fit the grid when
+  // they have `shape`, into `slots`; false when the table of the layers' offsets cannot be had
+  // (the plain scan needs none).
   bool begin(Unit& input, ScanMode mode, const PairShape& shape, const LayerSlots& slots);
 
   // Passes over the values record of `layer` that follows `header`, just read at `header_place`.
@@ -76,7 +79,7 @@ class SkipAheadScan {
   Outcome load_slots(bool& file_changed);
   Outcome still_holds(const FinalPair& seen, bool& same);
 
-  Unit* input_ = nullptr;
+  std::optional<ScanInput> input_;
   LayerSlots slots_;
   PairShape shape_;
   std::size_t layer_bytes_ = 0;
