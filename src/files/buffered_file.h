@@ -79,8 +79,6 @@ class BufferedFile {
   // more than a buffer's size beyond the buffer, else by refilling. End of file only when the
   // file ends before any byte of them could be read.
   Outcome skip(std::size_t distance);
-  // The file offset just past the bytes in the buffer.
-  std::int64_t buffer_end() const { return file_position_; }
   // Moves the read offset forward to `offset`, leaving the buffer as reading every byte up to
   // there would have left it: holding the window of the fill that brought the byte at `offset`,
   // read now if it is not the buffer's window already; `window` receives its offset then (else
