@@ -35,7 +35,7 @@ class FillSource {
   // The fill at `offset` into `data` (kFillAfterSeekBytes of room): true with `got` as the
   // platform read there would give it, false when the file must read it itself. Offsets never
   // go back from one call to the next.
-  virtual bool take(std::int64_t offset, void* data, DiskResult& got) = 0;
+  virtual bool take(std::int64_t offset, void* data, PlatformResult& got) = 0;
 };
 
 // How a write of a buffer's size or more moves: straight from the caller's storage (the program),
@@ -106,7 +106,7 @@ class BufferedFile {
   Outcome end_of_record() const { return finalcon::end_of_record(unit_number_); }
 
  private:
-  DiskResult read_at_position(void* data, std::size_t size);
+  PlatformResult read_at_position(void* data, std::size_t size);
   std::int64_t present_beyond_position() const;
   Outcome refresh_length();
   Outcome pass_beyond_buffer(std::size_t distance);

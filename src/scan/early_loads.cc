@@ -67,7 +67,7 @@ void EarlyLoads::load(std::size_t part, std::size_t parts) {
     const std::int64_t before = regular_values_offset(plan_.style);
     if (values < before) continue;
     unsigned char bytes[kMostRegularValuesOffset];
-    DiskResult got =
+    PlatformResult got =
         plan_.reader->read_at(bytes, static_cast<std::size_t>(before), values - before);
     FinalPair pair;
     if (got.error != 0 || got.value != before ||
@@ -95,7 +95,7 @@ bool EarlyLoads::load_slot(std::size_t layer, std::int64_t offset) {
     if (stopping_.load()) return false;
     std::size_t piece = plan_.layer_bytes - done;
     if (piece > kLoadPieceBytes) piece = kLoadPieceBytes;
-    DiskResult got =
+    PlatformResult got =
         plan_.reader->read_at(bytes + done, piece, offset + static_cast<std::int64_t>(done));
     if (got.error != 0 || got.value == 0) return false;
     done += static_cast<std::size_t>(got.value);

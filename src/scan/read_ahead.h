@@ -52,7 +52,7 @@ class ReadAhead final : public FillSource {
 
   // The short fill at `offset` into `data` (window_bytes of room): true with `got` as the read
   // would give it when a helper has read that window, false when the caller must read it.
-  bool take(std::int64_t offset, void* data, DiskResult& got) override;
+  bool take(std::int64_t offset, void* data, PlatformResult& got) override;
 
   // Asks the helpers to stop without waiting for them: they end after the read at hand, and the
   // destructor joins them. take() serves no window afterwards.
