@@ -24,9 +24,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "extract/scan_mode.h"
 #include "files/unit.h"
 #include "format/grid_size.h"
+#include "scan/scan_mode.h"
 
 namespace finalcon {
 

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "format/layer_header.h"
 #include "files/unit.h"
+#include "format/layer_header.h"
 
 namespace finalcon {
 

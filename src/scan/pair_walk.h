@@ -14,9 +14,9 @@
 #include <span>
 #include <vector>
 
-#include "extract/final_pair.h"
 #include "files/disk.h"
 #include "format/pair_geometry.h"
+#include "scan/final_pair.h"
 
 namespace finalcon {
 
