@@ -38,7 +38,9 @@ inline constexpr std::int64_t leading_field_bytes(Style style) {
 }
 
 // Bytes a record of the style holds around its payload.
-inline constexpr std::int64_t framing_bytes(Style style) { return 2 * leading_field_bytes(style); }
+inline constexpr std::int64_t framing_bytes(Style style) {
+  return style == Style::kRecordFramed ? 2 * static_cast<std::int64_t>(kLengthFieldBytes) : 0;
+}
 
 // The bytes of a layer header record of exactly kLayerHeaderBytes.
 inline constexpr std::int64_t header_record_bytes(Style style) {
@@ -53,7 +55,8 @@ inline constexpr std::int64_t values_record_bytes(Style style, std::int64_t laye
 // From the first byte of a regular pair to the first byte of its values payload: the header
 // record and the values record's leading length field, if framed; the header alone, if raw.
 inline constexpr std::int64_t regular_values_offset(Style style) {
-  return header_record_bytes(style) + leading_field_bytes(style);
+  return static_cast<std::int64_t>(kLayerHeaderBytes) + framing_bytes(style) +
+         leading_field_bytes(style);
 }
 
 // The most bytes regular_values_offset() counts, of either style.

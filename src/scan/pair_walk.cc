@@ -68,6 +68,8 @@ WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<F
   WalkEnd walked{bytes.start, 0};
   const auto header_length = static_cast<std::int64_t>(kLayerHeaderBytes);
   const std::int32_t values_length = framed ? static_cast<std::int32_t>(shape.layer_bytes) : 0;
+  // The entered grid, which every header taken must fit.
+  const GridSize grid = {shape.column_count, shape.row_count, shape.layer_count};
   const FinalPair* last_taken = nullptr;
   while (walked.stop + pair_bytes <= end) {
     const std::int64_t at = walked.stop;
@@ -87,7 +89,7 @@ WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<F
                      length_field_is(at + pair_bytes - field, shape.layer_bytes)))) {
       break;
     }
-    if (!fits_grid(taken, {shape.column_count, shape.row_count, shape.layer_count})) break;
+    if (!fits_grid(taken, grid)) break;
     if (bytes.view->pages_lost()) break;
     FinalPair& found = pairs[static_cast<std::size_t>(taken.layer_index)];
     found.values_at = at + values_at;
