@@ -53,7 +53,7 @@ void ConsoleOutput::put(std::string_view bytes, int statement) {
 std::optional<std::string> ConsoleOutput::try_put(std::string_view bytes) {
   if (broken_ || bytes.empty()) return std::nullopt;
   if (console_.is_console(Stream::kOutput)) {
-    IoResult result = console_.streams().write(Stream::kOutput, bytes.data(), bytes.size());
+    PlatformResult result = console_.streams().write(Stream::kOutput, bytes.data(), bytes.size());
     if (result.error == 0) return std::nullopt;
     broken_ = true;
     return console_io_failure_line(operation::kWrite, console_.streams().error_text(result.error),
@@ -73,7 +73,7 @@ std::optional<std::string> ConsoleOutput::try_put(std::string_view bytes) {
 
 std::optional<std::string> ConsoleOutput::pass_on_buffer() {
   if (broken_ || buffer_.empty()) return std::nullopt;
-  IoResult result = console_.streams().write(Stream::kOutput, buffer_.data(), buffer_.size());
+  PlatformResult result = console_.streams().write(Stream::kOutput, buffer_.data(), buffer_.size());
   buffer_.clear();
   if (result.error == 0) return std::nullopt;
   broken_ = true;

@@ -23,7 +23,7 @@ Failure not_ascii_in_utf16(int statement) {
 std::size_t InputLines::read_raw(std::string& raw, int statement) {
   const std::size_t before = raw.size();
   raw.resize(before + kReadChunk);
-  IoResult result = console_.streams().read_input(raw.data() + before, kReadChunk);
+  PlatformResult result = console_.streams().read_input(raw.data() + before, kReadChunk);
   if (result.error != 0) {
     raise_failure(
         {console_io_failure_line(operation::kRead, console_.streams().error_text(result.error),
@@ -32,8 +32,9 @@ std::size_t InputLines::read_raw(std::string& raw, int statement) {
          statement,
          {}});
   }
-  raw.resize(before + result.bytes);
-  return result.bytes;
+  const auto got = static_cast<std::size_t>(result.value);
+  raw.resize(before + got);
+  return got;
 }
 
 void InputLines::decode(const std::string& raw) {

@@ -19,10 +19,10 @@ class PosixStreams final : public Streams {
 
   bool is_console(Stream stream) override { return isatty(static_cast<int>(stream)) == 1; }
 
-  IoResult read_input(char* data, std::size_t size) override {
+  PlatformResult read_input(char* data, std::size_t size) override {
     for (;;) {
       ssize_t n = read(0, data, size);
-      if (n >= 0) return {static_cast<std::size_t>(n), 0};
+      if (n >= 0) return {n, 0};
       if (errno == EINTR) continue;
       if (errno == EBADF) return {0, 0};  // no standard input at all: an empty input
       return {0, errno};
@@ -31,7 +31,7 @@ class PosixStreams final : public Streams {
 
   // Writes all bytes; a part accepted is followed by an offer of the rest, so only a call that
   // moves nothing (or fails) ends the write short.
-  IoResult write(Stream stream, const char* data, std::size_t size) override {
+  PlatformResult write(Stream stream, const char* data, std::size_t size) override {
     std::size_t done = 0;
     while (done < size) {
       ssize_t n = ::write(static_cast<int>(stream), data + done, size - done);
@@ -40,10 +40,10 @@ class PosixStreams final : public Streams {
       } else if (n < 0 && errno == EINTR) {
         continue;
       } else {
-        return {done, n < 0 ? errno : EIO};
+        return {static_cast<std::int64_t>(done), n < 0 ? errno : EIO};
       }
     }
-    return {done, 0};
+    return {static_cast<std::int64_t>(done), 0};
   }
 
   std::string error_text(int error) override { return strerror(error); }

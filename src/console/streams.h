@@ -1,23 +1,20 @@
 // The standard streams as the program sees them: the platform seam for the console.
 //
 // Everything the console layer needs from the operating system goes through this interface, so
-// tests can replace it with in-memory streams and a Windows build can supply its own. Results carry
-// the platform's error number; texts for those numbers come from error_text().
+// tests can replace it with in-memory streams and a Windows build can supply its own. A read or a
+// write returns a PlatformResult (report/platform_result.h): the bytes moved as its value, or the
+// platform's error number; texts for those numbers come from error_text(). A read that returns 0
+// bytes with no error is the end of the data.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
+#include "report/platform_result.h"
+
 namespace finalcon {
 
 enum class Stream { kInput = 0, kOutput = 1, kError = 2 };
-
-// Outcome of one platform read or write: `bytes` moved, or `error` (a platform error number) when
-// the call failed. A read that returns 0 bytes with no error is the end of the data.
-struct IoResult {
-  std::size_t bytes = 0;
-  int error = 0;
-};
 
 class Streams {
  public:
@@ -27,11 +24,11 @@ class Streams {
   virtual bool is_console(Stream stream) = 0;
 
   // Reads up to `size` bytes of standard input. A missing standard input reads as its end.
-  virtual IoResult read_input(char* data, std::size_t size) = 0;
+  virtual PlatformResult read_input(char* data, std::size_t size) = 0;
 
   // Writes `size` bytes to standard output or standard error. A short count means the platform
   // accepted only part of the bytes.
-  virtual IoResult write(Stream stream, const char* data, std::size_t size) = 0;
+  virtual PlatformResult write(Stream stream, const char* data, std::size_t size) = 0;
 
   // The platform's message text for an error number, without a final full stop or line end.
   virtual std::string error_text(int error) = 0;

@@ -36,7 +36,7 @@ class WindowsStreams final : public Streams {
            GetConsoleMode(handle, &mode) != 0;
   }
 
-  IoResult read_input(char* data, std::size_t size) override {
+  PlatformResult read_input(char* data, std::size_t size) override {
     HANDLE handle = standard_handle(Stream::kInput);
     if (missing(handle)) return {0, 0};  // no standard input at all: an empty input
     DWORD got = 0;
@@ -52,18 +52,18 @@ class WindowsStreams final : public Streams {
 
   // A part accepted is followed by one more offer of the rest; if that leaves bytes unwritten
   // too, the write has failed.
-  IoResult write(Stream stream, const char* data, std::size_t size) override {
+  PlatformResult write(Stream stream, const char* data, std::size_t size) override {
     HANDLE handle = standard_handle(stream);
     std::size_t done = 0;
     for (int offer = 0; offer < 2 && done < size; ++offer) {
       DWORD moved = 0;
       if (!WriteFile(handle, data + done, clamp(size - done), &moved, nullptr)) {
-        return {done + moved, static_cast<int>(GetLastError())};
+        return {static_cast<std::int64_t>(done + moved), static_cast<int>(GetLastError())};
       }
       done += moved;
     }
-    if (done < size) return {done, ERROR_WRITE_FAULT};
-    return {done, 0};
+    if (done < size) return {static_cast<std::int64_t>(done), ERROR_WRITE_FAULT};
+    return {static_cast<std::int64_t>(done), 0};
   }
 
   std::string error_text(int error) override {

@@ -1,9 +1,9 @@
 #include "extract/extraction.h"
 
 #include "extract/final_grid.h"
-#include "extract/skip_ahead.h"
 #include "files/layer_records.h"
 #include "report/statements.h"
+#include "scan/skip_ahead.h"
 
 namespace finalcon {
 namespace {
@@ -56,9 +56,10 @@ bool Extraction::reserve() {
 bool Extraction::scan() {
   State& s = *state_;
   const std::size_t layer_bytes = s.layer_values * kValueBytes;
-  const bool skip_ahead =
-      s.grid_values > 0 && use_skip_ahead(s.mode, s.input, layer_bytes) &&
-      s.skip_ahead_scan.begin(s.input, s.mode, s.grid, layer_bytes, s.final_grid);
+  const PairShape shape = {s.input.style(), s.grid.column_count, s.grid.row_count,
+                           s.grid.layer_count, static_cast<std::int64_t>(layer_bytes)};
+  const bool skip_ahead = s.grid_values > 0 && use_skip_ahead(s.mode, s.input, layer_bytes) &&
+                          s.skip_ahead_scan.begin(s.input, s.mode, shape, s.final_grid.slots());
   if (!scan_pairs(skip_ahead)) return false;
   if (!skip_ahead) return true;
   bool file_changed = false;

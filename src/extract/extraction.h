@@ -24,9 +24,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "extract/scan_mode.h"
 #include "files/record_layout.h"
 #include "files/unit.h"
+#include "scan/scan_mode.h"
 
 namespace finalcon {
 

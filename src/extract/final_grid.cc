@@ -23,15 +23,14 @@ bool grid_value_count(std::int32_t columns, std::int32_t rows, std::int32_t laye
 }
 
 bool FinalGrid::reserve(std::size_t layer_values, std::size_t layer_count) {
-  layer_values_ = layer_values;
-  layer_count_ = layer_count;
   bytes_ = layer_values * layer_count * kValueBytes;
-  values_ = static_cast<ConcentrationValue*>(reserve_grid_memory(bytes_));
-  return values_ != nullptr;
+  slots_ = {static_cast<ConcentrationValue*>(reserve_grid_memory(bytes_)), layer_values,
+            layer_count};
+  return slots_.values != nullptr;
 }
 
 void FinalGrid::clear() {
-  if (bytes_ > 0) std::memset(values_, 0, bytes_);
+  if (bytes_ > 0) std::memset(slots_.values, 0, bytes_);
 }
 
 }  // namespace finalcon

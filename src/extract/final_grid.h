@@ -1,6 +1,6 @@
 // The final grid: one block of column x row x layer concentration values, cleared when reserved,
-// so that a layer the input never holds is written as zeros. The slot of layer k (1-based) is the
-// run of column x row values that starts at (k - 1) x column x row, laid out like a values record.
+// so that a layer the input never holds is written as zeros, and handed to the scans as one slot
+// per layer (scan/layer_slots.h).
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 
 #include "extract/grid_memory.h"
 #include "files/record_layout.h"
-#include "report/invariant.h"
+#include "scan/layer_slots.h"
 
 namespace finalcon {
 
@@ -23,7 +23,7 @@ bool grid_value_count(std::int32_t columns, std::int32_t rows, std::int32_t laye
 class FinalGrid {
  public:
   FinalGrid() = default;
-  ~FinalGrid() { release_grid_memory(values_, bytes_); }
+  ~FinalGrid() { release_grid_memory(slots_.values, bytes_); }
   FinalGrid(const FinalGrid&) = delete;
   FinalGrid& operator=(const FinalGrid&) = delete;
 
@@ -34,15 +34,11 @@ class FinalGrid {
   void clear();
 
   // The slot of layer `layer`, counted from 1.
-  ConcentrationValue* slot(std::size_t layer) {
-    FINALCON_INVARIANT(layer >= 1 && layer <= layer_count_);
-    return values_ + (layer - 1) * layer_values_;
-  }
+  ConcentrationValue* slot(std::size_t layer) { return slots_.slot(layer); }
+  const LayerSlots& slots() const { return slots_; }
 
  private:
-  ConcentrationValue* values_ = nullptr;
-  std::size_t layer_values_ = 0;
-  std::size_t layer_count_ = 0;
+  LayerSlots slots_;
   std::size_t bytes_ = 0;
 };
 

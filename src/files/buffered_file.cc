@@ -13,7 +13,7 @@ Outcome BufferedFile::attach(Handle handle, bool positioned) {
   after_seek_ = false;
   file_position_ = 0;
   if (positioned) {
-    DiskResult length = disk_.length(handle);
+    PlatformResult length = disk_.length(handle);
     if (length.error != 0) return platform_failure(operation::kSetFilePointer, length.error);
     file_length_ = length.value;
   }
@@ -32,7 +32,7 @@ std::int64_t BufferedFile::present_beyond_position() const {
 }
 
 Outcome BufferedFile::refresh_length() {
-  DiskResult length = disk_.length(handle_);
+  PlatformResult length = disk_.length(handle_);
   if (length.error != 0) return platform_failure(operation::kSetFilePointer, length.error);
   file_length_ = length.value;
   return {};
@@ -53,9 +53,9 @@ void BufferedFile::rewind() {
 
 // One platform read at the file position, which it advances: at an explicit offset for a regular
 // file, in turn for a pipe or device.
-DiskResult BufferedFile::read_at_position(void* data, std::size_t size) {
-  DiskResult got = positioned_ ? disk_.read_at(handle_, data, size, file_position_)
-                               : disk_.read(handle_, data, size);
+PlatformResult BufferedFile::read_at_position(void* data, std::size_t size) {
+  PlatformResult got = positioned_ ? disk_.read_at(handle_, data, size, file_position_)
+                                   : disk_.read(handle_, data, size);
   if (got.error == 0) file_position_ += got.value;
   return got;
 }
@@ -63,7 +63,7 @@ DiskResult BufferedFile::read_at_position(void* data, std::size_t size) {
 // Moves the file position forward to `target` without reading what lies between.
 Outcome BufferedFile::move_position(std::int64_t target) {
   if (!positioned_) {
-    DiskResult at = disk_.seek(handle_, target);
+    PlatformResult at = disk_.seek(handle_, target);
     if (at.error != 0) return platform_failure(operation::kSetFilePointer, at.error);
   }
   file_position_ = target;
@@ -77,7 +77,7 @@ Outcome BufferedFile::move_position(std::int64_t target) {
 Outcome BufferedFile::fill() {
   const bool short_fill = after_seek_;
   after_seek_ = false;
-  DiskResult got;
+  PlatformResult got;
   if (short_fill && fill_source_ != nullptr && fill_source_->take(file_position_, bytes_, got)) {
     file_position_ += got.value;
   } else {
@@ -99,7 +99,7 @@ Outcome BufferedFile::take(unsigned char* data, std::size_t size, std::size_t& m
         if (passed.ok()) moved = size;
         return passed;
       }
-      DiskResult got = read_at_position(data + moved, left);
+      PlatformResult got = read_at_position(data + moved, left);
       if (got.error != 0) return platform_failure(operation::kReadFile, got.error);
       if (got.value == 0) return end_of_file();
       moved += static_cast<std::size_t>(got.value);
@@ -128,7 +128,7 @@ Outcome BufferedFile::pass_beyond_buffer(std::size_t distance) {
     if (Outcome asked = refresh_length(); !asked.ok()) return asked;
     if (present_beyond_position() < bytes) {
       unsigned char last;
-      DiskResult got = disk_.read_at(handle_, &last, 1, file_position_ + bytes - 1);
+      PlatformResult got = disk_.read_at(handle_, &last, 1, file_position_ + bytes - 1);
       if (got.error != 0) return platform_failure("ReadFile", got.error);
       if (got.value == 0) return end_of_file();
     }
@@ -188,7 +188,7 @@ Outcome BufferedFile::resume_at(std::int64_t offset, std::int64_t& window_read) 
   after_seek_ = false;
   if (window == offset) return {};
   window_read = window;
-  DiskResult got = read_at_position(bytes_, static_cast<std::size_t>(size));
+  PlatformResult got = read_at_position(bytes_, static_cast<std::size_t>(size));
   if (got.error != 0) return platform_failure(operation::kReadFile, got.error);
   fill_ = static_cast<std::size_t>(got.value);
   const auto into = static_cast<std::size_t>(offset - window);
@@ -200,7 +200,7 @@ Outcome BufferedFile::read_at(void* data, std::size_t size, std::int64_t offset)
   auto* bytes = static_cast<unsigned char*>(data);
   std::size_t done = 0;
   while (done < size) {
-    DiskResult got =
+    PlatformResult got =
         disk_.read_at(handle_, bytes + done, size - done, offset + static_cast<std::int64_t>(done));
     if (got.error != 0) return platform_failure(operation::kReadFile, got.error);
     if (got.value == 0) return end_of_file();
@@ -215,7 +215,7 @@ Outcome BufferedFile::read_at(void* data, std::size_t size, std::int64_t offset)
 Outcome BufferedFile::flush_with(ConstBytes extra) {
   if (fill_ == 0 && extra.size == 0) return {};
   ConstBytes runs[] = {{bytes_, fill_}, extra};
-  DiskResult wrote = disk_.write(handle_, runs);
+  PlatformResult wrote = disk_.write(handle_, runs);
   file_position_ += wrote.value;
   fill_ = position_ = 0;
   if (wrote.error != 0) return platform_failure(operation::kWriteFile, wrote.error);
@@ -256,7 +256,7 @@ void BufferedFile::finish(bool written, const EndingReport& report) {
   if (written) {
     if (Outcome flushed = flush(); !flushed.ok()) report_failure(flushed);
     const std::int64_t end_of_written_data = file_position_;
-    DiskResult length = disk_.length(handle_);
+    PlatformResult length = disk_.length(handle_);
     if (length.error != 0) {
       report_failure(platform_failure(operation::kSetFilePointer, length.error));
     } else if (length.value > end_of_written_data) {

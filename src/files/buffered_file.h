@@ -35,7 +35,7 @@ class FillSource {
   // The fill at `offset` into `data` (kFillAfterSeekBytes of room): true with `got` as the
   // platform read there would give it, false when the file must read it itself. Offsets never
   // go back from one call to the next.
-  virtual bool take(std::int64_t offset, void* data, DiskResult& got) = 0;
+  virtual bool take(std::int64_t offset, void* data, PlatformResult& got) = 0;
 };
 
 // How a write of a buffer's size or more moves: straight from the caller's storage (the program),
@@ -79,8 +79,6 @@ class BufferedFile {
   // more than a buffer's size beyond the buffer, else by refilling. End of file only when the
   // file ends before any byte of them could be read.
   Outcome skip(std::size_t distance);
-  // The file offset just past the bytes in the buffer.
-  std::int64_t buffer_end() const { return file_position_; }
   // Moves the read offset forward to `offset`, leaving the buffer as reading every byte up to
   // there would have left it: holding the window of the fill that brought the byte at `offset`,
   // read now if it is not the buffer's window already; `window` receives its offset then (else
@@ -108,7 +106,7 @@ class BufferedFile {
   Outcome end_of_record() const { return finalcon::end_of_record(unit_number_); }
 
  private:
-  DiskResult read_at_position(void* data, std::size_t size);
+  PlatformResult read_at_position(void* data, std::size_t size);
   std::int64_t present_beyond_position() const;
   Outcome refresh_length();
   Outcome pass_beyond_buffer(std::size_t distance);

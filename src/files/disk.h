@@ -5,8 +5,10 @@
 // windows_disk.cc). Every method is called from the thread that owns the units, one call at a
 // time; only a PositionedReader may be used from several threads at once.
 //
-// A failed call returns the platform's error code. Codes come in two numberings: the C runtime's
-// error number of the basic file calls that create a missing file or find why a name names none
+// A call returns a PlatformResult (report/platform_result.h) or, where it has no value, the error
+// code alone; a failed call returns the platform's error code. Codes come in two numberings: the C
+// runtime's error number of the basic file calls that create a missing file or find why a name
+// names none
 // ("open", "close"), and the system's error code of every other call. On POSIX both are errno; on
 // Windows the second is GetLastError(). error_text() is told which numbering a code belongs to.
 #pragma once
@@ -16,6 +18,8 @@
 #include <memory>
 #include <span>
 #include <string>
+
+#include "report/platform_result.h"
 
 namespace finalcon {
 
@@ -39,12 +43,6 @@ struct PathInfo {
 using Handle = std::intptr_t;
 inline constexpr Handle kNoHandle = -1;
 
-// Outcome of a call: `value` (a byte count, a handle, a length or an offset) or `error`.
-struct DiskResult {
-  std::int64_t value = 0;
-  int error = 0;
-};
-
 // A run of bytes to write.
 struct ConstBytes {
   const void* data;
@@ -59,7 +57,7 @@ class PositionedReader {
   virtual ~PositionedReader() = default;
 
   // Reads up to `size` bytes at `offset`; a value of 0 is the end of the file.
-  virtual DiskResult read_at(void* data, std::size_t size, std::int64_t offset) = 0;
+  virtual PlatformResult read_at(void* data, std::size_t size, std::int64_t offset) = 0;
 };
 
 // A read-only view of the first size() bytes of an open regular file, mapped into memory, so that
@@ -103,15 +101,16 @@ class Disk {
   // Opens the file for transfer without truncating it; other programs may read and write it
   // meanwhile. A missing file is created, or the open fails, as `if_missing` says. `value` is the
   // handle. A call that leaves `if_missing` out creates.
-  virtual DiskResult open(const std::string& path, Access access,
-                          IfMissing if_missing = IfMissing::kCreate) = 0;
+  virtual PlatformResult open(const std::string& path, Access access,
+                              IfMissing if_missing = IfMissing::kCreate) = 0;
 
   // Reads up to `size` bytes at the current position; a value of 0 is the end of the file.
-  virtual DiskResult read(Handle handle, void* data, std::size_t size) = 0;
+  virtual PlatformResult read(Handle handle, void* data, std::size_t size) = 0;
 
   // Reads up to `size` bytes at `offset` of a regular file. Whether the current position moves
   // is the platform's: the file layer never relies on it for a file it reads this way.
-  virtual DiskResult read_at(Handle handle, void* data, std::size_t size, std::int64_t offset) = 0;
+  virtual PlatformResult read_at(Handle handle, void* data, std::size_t size,
+                                 std::int64_t offset) = 0;
 
   // A reader of the open regular file for other threads, or null when this disk hands none out
   // (then no helper thread reads the file). Disks that watch or fail calls hand out none.
@@ -124,13 +123,13 @@ class Disk {
   // Writes all the runs in order at the current position. A part accepted is followed by an offer
   // of the rest; only a call that moves nothing ends the write short. `value` is the bytes moved,
   // also when the write failed part way.
-  virtual DiskResult write(Handle handle, std::span<const ConstBytes> runs) = 0;
+  virtual PlatformResult write(Handle handle, std::span<const ConstBytes> runs) = 0;
 
   // Moves the current position to `offset` from the start of the file.
-  virtual DiskResult seek(Handle handle, std::int64_t offset) = 0;
+  virtual PlatformResult seek(Handle handle, std::int64_t offset) = 0;
 
   // The file's length in bytes.
-  virtual DiskResult length(Handle handle) = 0;
+  virtual PlatformResult length(Handle handle) = 0;
 
   // Sets the file's length; returns an error code or 0.
   virtual int truncate(Handle handle, std::int64_t length) = 0;

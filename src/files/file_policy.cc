@@ -59,7 +59,7 @@ Outcome open_for_transfer(Disk& disk, const std::string& path, const PathInfo& i
   } else if (!info.writable) {
     attempts = attempts.subspan(1, 1);
   }
-  DiskResult opened;
+  PlatformResult opened;
   for (Access access : attempts) {
     opened = disk.open(path, access, if_missing);
     if (opened.error == 0) break;

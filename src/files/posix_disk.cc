@@ -44,7 +44,7 @@ int open_and_close(const std::string& path, int flags, const char*& failed_call)
   return 0;
 }
 
-DiskResult positioned_read(int fd, void* data, std::size_t size, std::int64_t offset) {
+PlatformResult positioned_read(int fd, void* data, std::size_t size, std::int64_t offset) {
   for (;;) {
     ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
     if (n >= 0) return {n, 0};
@@ -56,7 +56,7 @@ DiskResult positioned_read(int fd, void* data, std::size_t size, std::int64_t of
 class PosixReader final : public PositionedReader {
  public:
   explicit PosixReader(int fd) : fd_(fd) {}
-  DiskResult read_at(void* data, std::size_t size, std::int64_t offset) override {
+  PlatformResult read_at(void* data, std::size_t size, std::int64_t offset) override {
     return positioned_read(fd_, data, size, offset);
   }
 
@@ -98,7 +98,7 @@ class PosixDisk final : public Disk {
     return open_and_close(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, failed_call);
   }
 
-  DiskResult open(const std::string& path, Access access, IfMissing if_missing) override {
+  PlatformResult open(const std::string& path, Access access, IfMissing if_missing) override {
     int flags = access == Access::kReadWrite  ? O_RDWR
                 : access == Access::kReadOnly ? O_RDONLY
                                               : O_WRONLY;
@@ -114,7 +114,7 @@ class PosixDisk final : public Disk {
     }
   }
 
-  DiskResult read(Handle handle, void* data, std::size_t size) override {
+  PlatformResult read(Handle handle, void* data, std::size_t size) override {
     for (;;) {
       ssize_t n = ::read(static_cast<int>(handle), data, size);
       if (n >= 0) return {n, 0};
@@ -122,7 +122,8 @@ class PosixDisk final : public Disk {
     }
   }
 
-  DiskResult read_at(Handle handle, void* data, std::size_t size, std::int64_t offset) override {
+  PlatformResult read_at(Handle handle, void* data, std::size_t size,
+                         std::int64_t offset) override {
     return positioned_read(static_cast<int>(handle), data, size, offset);
   }
 
@@ -136,7 +137,7 @@ class PosixDisk final : public Disk {
     return map_posix_view(static_cast<int>(handle), st.st_size);
   }
 
-  DiskResult write(Handle handle, std::span<const ConstBytes> runs) override {
+  PlatformResult write(Handle handle, std::span<const ConstBytes> runs) override {
     std::vector<iovec> iov;
     for (const ConstBytes& run : runs) {
       if (run.size > 0) iov.push_back({const_cast<void*>(run.data), run.size});
@@ -159,13 +160,13 @@ class PosixDisk final : public Disk {
     return {done, 0};
   }
 
-  DiskResult seek(Handle handle, std::int64_t offset) override {
+  PlatformResult seek(Handle handle, std::int64_t offset) override {
     off_t at = lseek(static_cast<int>(handle), static_cast<off_t>(offset), SEEK_SET);
     if (at < 0) return {0, errno};
     return {at, 0};
   }
 
-  DiskResult length(Handle handle) override {
+  PlatformResult length(Handle handle) override {
     struct stat st;
     if (fstat(static_cast<int>(handle), &st) != 0) return {0, errno};
     return {st.st_size, 0};

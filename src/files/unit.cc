@@ -38,15 +38,6 @@ Outcome Unit::read(std::span<const Bytes> items, RecordPlace* place) {
   return read_record_from(file_, style_, items, place);
 }
 
-Outcome Unit::pass(std::size_t item_bytes, RecordPlace& place) {
-  const Bytes passed = {nullptr, item_bytes};
-  return read(std::span<const Bytes>(&passed, 1), &place);
-}
-
-Outcome Unit::read_at(void* data, std::size_t size, std::int64_t offset) {
-  return file_.read_at(data, size, offset);
-}
-
 Outcome Unit::write(std::span<const ConstBytes> items) {
   if (Outcome opened = begin_transfer(true); !opened.ok()) return opened;
   last_operation_ = LastOperation::kWrite;
@@ -57,16 +48,6 @@ void Unit::finish(const EndingReport& report) {
   if (state_ != State::kOpen) return;
   file_.finish(last_operation_ == LastOperation::kWrite, report);
   state_ = State::kClosed;
-}
-
-std::unique_ptr<MappedView> Unit::map_view() {
-  if (state_ != State::kOpen || !is_regular_file()) return nullptr;
-  return disk_.map(file_.handle());
-}
-
-std::unique_ptr<PositionedReader> Unit::parallel_reader() {
-  if (state_ != State::kOpen || !is_regular_file()) return nullptr;
-  return disk_.parallel_reader(file_.handle());
 }
 
 }  // namespace finalcon

@@ -6,12 +6,11 @@
 // for the input, fails on it) and records what the file is, but leaves the file untouched. The
 // first record transfer opens the file for transfer. Records are read and written whole, front to
 // back. Reads and writes return an Outcome; callers that do not want a status pass it to require().
-// finish() ends the unit at the end of the run. A unit is used by one thread; parallel_reader()
-// serves others.
+// finish() ends the unit at the end of the run. A unit is used by one thread. The skip-ahead scan
+// reaches the input unit through ScanInput (scan_input.h), which alone hands out readers for
+// other threads.
 #pragma once
 
-#include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 
@@ -39,19 +38,6 @@ class Unit {
   // receives where the record lies once its items begin.
   Outcome read(std::span<const Bytes> items, RecordPlace* place = nullptr);
 
-  // Checks a record exactly as read() would for items of `item_bytes` bytes in all, with the
-  // same outcome, and moves past it without copying the items. On success `place` tells where
-  // the items' bytes lie, for read_at(). Only for a regular file.
-  Outcome pass(std::size_t item_bytes, RecordPlace& place);
-
-  // Reads `size` bytes at `offset` straight into `data`, as the file holds them now: the items of
-  // a record that pass() found, read once the scan has ended. End of file when the file ends
-  // first.
-  Outcome read_at(void* data, std::size_t size, std::int64_t offset);
-
-  // The length of the open regular file as the platform reports it now.
-  Outcome length_now(std::int64_t& length) { return file_.length_now(length); }
-
   // Goes back to the start of the open regular file with an empty buffer, for a scan read again
   // from the start.
   void rewind() { file_.rewind(); }
@@ -64,29 +50,12 @@ class Unit {
   // finishing goes on.
   void finish(const EndingReport& report);
 
-  int number() const { return number_; }
   Style style() const { return style_; }
   bool is_regular_file() const { return info_.kind == FileKind::kRegular; }
-  // The length of a regular file when it was opened for transfer.
-  std::int64_t length_at_open() const { return file_.known_length(); }
-  // A reader of the open input file for helper threads, or null when the disk hands none out.
-  std::unique_ptr<PositionedReader> parallel_reader();
-  // A view of the open input file as long as it is now, or null when the disk hands none out.
-  std::unique_ptr<MappedView> map_view();
-  // The file offset of the next byte a read takes, and the bytes from there that the buffer holds.
-  std::int64_t read_offset() const { return file_.read_offset(); }
-  std::span<const unsigned char> buffered_bytes() const {
-    return {file_.next_bytes(), file_.available()};
-  }
-  // Moves the read offset forward to `offset` as reading every byte up to there would have
-  // (buffered_file.h); the bytes passed must be the file's and hold whole records.
-  Outcome resume_at(std::int64_t offset, std::int64_t& window) {
-    return file_.resume_at(offset, window);
-  }
-  // Short fills after a move of the position are asked of `source` first; null detaches it.
-  void attach_fill_source(FillSource* source) { file_.set_fill_source(source); }
 
  private:
+  friend class ScanInput;
+
   enum class State { kUnconnected, kConnected, kOpen, kClosed };
   enum class LastOperation { kNone, kRead, kWrite };
 

@@ -71,7 +71,7 @@ bool readable(const std::wstring& path) {
 // Reads at `offset` with an OVERLAPPED position on a handle opened for synchronous use. The call
 // also moves the handle's file position, which no caller of a positioned read relies on. Each call
 // names its own offset, so calls from several threads may run at once.
-DiskResult positioned_read(HANDLE handle, void* data, std::size_t size, std::int64_t offset) {
+PlatformResult positioned_read(HANDLE handle, void* data, std::size_t size, std::int64_t offset) {
   OVERLAPPED at = {};
   at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
   at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
@@ -89,7 +89,7 @@ class WindowsReader final : public PositionedReader {
  public:
   explicit WindowsReader(HANDLE handle) : handle_(handle) {}
 
-  DiskResult read_at(void* data, std::size_t size, std::int64_t offset) override {
+  PlatformResult read_at(void* data, std::size_t size, std::int64_t offset) override {
     return positioned_read(handle_, data, size, offset);
   }
 
@@ -97,7 +97,7 @@ class WindowsReader final : public PositionedReader {
   const HANDLE handle_;
 };
 
-DiskResult move_to(HANDLE handle, std::int64_t offset, DWORD from) {
+PlatformResult move_to(HANDLE handle, std::int64_t offset, DWORD from) {
   LARGE_INTEGER distance, at;
   distance.QuadPart = offset;
   if (!SetFilePointerEx(handle, distance, &at, from)) return {0, last_error()};
@@ -175,7 +175,7 @@ class WindowsDisk final : public Disk {
     return open_and_close(path, _O_RDONLY, failed_call);
   }
 
-  DiskResult open(const std::string& path, Access access, IfMissing if_missing) override {
+  PlatformResult open(const std::string& path, Access access, IfMissing if_missing) override {
     DWORD wanted = access == Access::kReadWrite  ? GENERIC_READ | GENERIC_WRITE
                    : access == Access::kReadOnly ? GENERIC_READ
                                                  : GENERIC_WRITE;
@@ -186,7 +186,7 @@ class WindowsDisk final : public Disk {
     return {as_handle(handle), 0};
   }
 
-  DiskResult read(Handle handle, void* data, std::size_t size) override {
+  PlatformResult read(Handle handle, void* data, std::size_t size) override {
     DWORD got = 0;
     if (ReadFile(as_win32(handle), data, chunk(size), &got, nullptr)) return {got, 0};
     const int error = last_error();
@@ -195,7 +195,8 @@ class WindowsDisk final : public Disk {
     return {0, error};
   }
 
-  DiskResult read_at(Handle handle, void* data, std::size_t size, std::int64_t offset) override {
+  PlatformResult read_at(Handle handle, void* data, std::size_t size,
+                         std::int64_t offset) override {
     return positioned_read(as_win32(handle), data, size, offset);
   }
 
@@ -203,7 +204,7 @@ class WindowsDisk final : public Disk {
     return std::make_unique<WindowsReader>(as_win32(handle));
   }
 
-  DiskResult write(Handle handle, std::span<const ConstBytes> runs) override {
+  PlatformResult write(Handle handle, std::span<const ConstBytes> runs) override {
     std::int64_t done = 0;
     for (const ConstBytes& run : runs) {
       const auto* bytes = static_cast<const char*>(run.data);
@@ -222,11 +223,11 @@ class WindowsDisk final : public Disk {
     return {done, 0};
   }
 
-  DiskResult seek(Handle handle, std::int64_t offset) override {
+  PlatformResult seek(Handle handle, std::int64_t offset) override {
     return move_to(as_win32(handle), offset, FILE_BEGIN);
   }
 
-  DiskResult length(Handle handle) override {
+  PlatformResult length(Handle handle) override {
     LARGE_INTEGER size;
     if (!GetFileSizeEx(as_win32(handle), &size)) return {0, last_error()};
     return {size.QuadPart, 0};
@@ -235,11 +236,11 @@ class WindowsDisk final : public Disk {
   // The end of the file is set at the file position, which then returns to where it was.
   int truncate(Handle handle, std::int64_t length) override {
     HANDLE file = as_win32(handle);
-    DiskResult was = move_to(file, 0, FILE_CURRENT);
+    PlatformResult was = move_to(file, 0, FILE_CURRENT);
     if (was.error != 0) return was.error;
-    if (DiskResult at = move_to(file, length, FILE_BEGIN); at.error != 0) return at.error;
+    if (PlatformResult at = move_to(file, length, FILE_BEGIN); at.error != 0) return at.error;
     int error = SetEndOfFile(file) ? 0 : last_error();
-    if (DiskResult back = move_to(file, was.value, FILE_BEGIN); error == 0) error = back.error;
+    if (PlatformResult back = move_to(file, was.value, FILE_BEGIN); error == 0) error = back.error;
     return error;
   }
 

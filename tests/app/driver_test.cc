@@ -47,7 +47,7 @@ TEST(Driver, InvalidOutputNameShowsNoGridSizePrompt) {
 class ThrowingStreams final : public FakeStreams {
  public:
   std::function<void()> on_read;
-  IoResult read_input(char* data, std::size_t size) override {
+  PlatformResult read_input(char* data, std::size_t size) override {
     if (on_read) on_read();
     return FakeStreams::read_input(data, size);
   }
@@ -59,12 +59,12 @@ class ThrowingDisk final : public testing::ForwardingDisk {
   std::function<void()> on_open;
   int throwing_write = 0;
   std::function<void()> on_write;
-  DiskResult open(const std::string& path, Access access,
-                  IfMissing if_missing = IfMissing::kCreate) override {
+  PlatformResult open(const std::string& path, Access access,
+                      IfMissing if_missing = IfMissing::kCreate) override {
     if (on_open) on_open();
     return ForwardingDisk::open(path, access, if_missing);
   }
-  DiskResult write(Handle h, std::span<const ConstBytes> runs) override {
+  PlatformResult write(Handle h, std::span<const ConstBytes> runs) override {
     if (++writes_ == throwing_write) on_write();
     return ForwardingDisk::write(h, runs);
   }

@@ -586,7 +586,7 @@ TEST(Extraction, PairsThatAreNotRegularGiveOnEveryScanWhatTheSequentialScanGives
 // out no view of it; it hands out readers for helper threads.
 class SizelessDisk final : public ForwardingDisk {
  public:
-  DiskResult length(Handle) override { return {0, 0}; }
+  PlatformResult length(Handle) override { return {0, 0}; }
   std::unique_ptr<PositionedReader> parallel_reader(Handle h) override {
     return real_.parallel_reader(h);
   }

@@ -28,7 +28,7 @@ class LimitedDisk final : public ForwardingDisk {
  public:
   explicit LimitedDisk(std::int64_t limit) : limit_(limit) {}
 
-  DiskResult write(Handle h, std::span<const ConstBytes> runs) override {
+  PlatformResult write(Handle h, std::span<const ConstBytes> runs) override {
     std::vector<ConstBytes> fitting;
     std::int64_t room = limit_ - written_;
     bool cut = false;
@@ -42,7 +42,7 @@ class LimitedDisk final : public ForwardingDisk {
       fitting.push_back(run);
       room -= size;
     }
-    DiskResult wrote = real_.write(h, fitting);
+    PlatformResult wrote = real_.write(h, fitting);
     written_ += wrote.value;
     if (cut && wrote.error == 0) wrote.error = EFBIG;
     return wrote;
@@ -114,8 +114,8 @@ class WatchedWrites final : public ForwardingDisk {
  public:
   std::vector<std::int64_t> sizes;
 
-  DiskResult write(Handle h, std::span<const ConstBytes> runs) override {
-    DiskResult wrote = real_.write(h, runs);
+  PlatformResult write(Handle h, std::span<const ConstBytes> runs) override {
+    PlatformResult wrote = real_.write(h, runs);
     sizes.push_back(wrote.value);
     return wrote;
   }

@@ -21,7 +21,7 @@ using namespace finalcon::testing;
 
 std::string read_at(PositionedReader& reader, std::size_t size, std::int64_t offset, int& error) {
   std::string bytes(size, '\0');
-  DiskResult got = reader.read_at(bytes.data(), size, offset);
+  PlatformResult got = reader.read_at(bytes.data(), size, offset);
   error = got.error;
   bytes.resize(static_cast<std::size_t>(got.value));
   return bytes;
@@ -29,7 +29,7 @@ std::string read_at(PositionedReader& reader, std::size_t size, std::int64_t off
 
 std::string read_at(Disk& disk, Handle handle, std::size_t size, std::int64_t offset, int& error) {
   std::string bytes(size, '\0');
-  DiskResult got = disk.read_at(handle, bytes.data(), size, offset);
+  PlatformResult got = disk.read_at(handle, bytes.data(), size, offset);
   error = got.error;
   bytes.resize(static_cast<std::size_t>(got.value));
   return bytes;
@@ -39,7 +39,7 @@ TEST(ProcessDisk, PositionedReadsInsideAtAndPastTheEnd) {
   TempDir dir;
   write_file(dir.file("f"), "abcdef");
   Disk& disk = process_disk();
-  DiskResult opened = disk.open(dir.file("f"), Access::kReadOnly);
+  PlatformResult opened = disk.open(dir.file("f"), Access::kReadOnly);
   ASSERT_EQ(opened.error, 0);
   int error = -1;
   EXPECT_EQ(read_at(disk, opened.value, 3, 2, error), "cde");
@@ -62,7 +62,7 @@ TEST(ProcessDisk, OpenKeepsAnExistingFileAndCreatesAMissingOneEmpty) {
   write_file(dir.file("old"), "old");
   Disk& disk = process_disk();
   for (const char* name : {"old", "new"}) {
-    DiskResult opened = disk.open(dir.file(name), Access::kReadWrite);
+    PlatformResult opened = disk.open(dir.file(name), Access::kReadWrite);
     ASSERT_EQ(opened.error, 0) << name;
     EXPECT_EQ(disk.length(opened.value).value, name == std::string("old") ? 3 : 0) << name;
     EXPECT_EQ(disk.close(opened.value), 0);
@@ -77,7 +77,7 @@ TEST(ProcessDisk, OpenWithoutCreatingLeavesAMissingFileMissing) {
   TempDir dir;
   write_file(dir.file("old"), "old");
   Disk& disk = process_disk();
-  DiskResult opened = disk.open(dir.file("old"), Access::kReadOnly, IfMissing::kFail);
+  PlatformResult opened = disk.open(dir.file("old"), Access::kReadOnly, IfMissing::kFail);
   ASSERT_EQ(opened.error, 0);
   EXPECT_EQ(disk.close(opened.value), 0);
   const char* failed_call = "none";
@@ -97,7 +97,7 @@ TEST(ProcessDisk, OpenWithoutCreatingLeavesAMissingFileMissing) {
 TEST(ProcessDisk, CutLeavesTheFilePositionWhereItWas) {
   TempDir dir;
   Disk& disk = process_disk();
-  DiskResult opened = disk.open(dir.file("f"), Access::kReadWrite);
+  PlatformResult opened = disk.open(dir.file("f"), Access::kReadWrite);
   ASSERT_EQ(opened.error, 0);
   const ConstBytes digits[] = {{"0123456789", 10}};
   ASSERT_EQ(disk.write(opened.value, digits).value, 10);

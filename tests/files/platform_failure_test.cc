@@ -55,15 +55,15 @@ class FaultyDisk final : public ForwardingDisk {
     }
     return real_error;
   }
-  DiskResult open(const std::string& path, Access access, IfMissing if_missing) override {
+  PlatformResult open(const std::string& path, Access access, IfMissing if_missing) override {
     if (int e = error("open")) return {0, e};
     return real_.open(path, access, if_missing);
   }
-  DiskResult read(Handle h, void* data, std::size_t size) override {
+  PlatformResult read(Handle h, void* data, std::size_t size) override {
     if (int e = error("read")) return {0, e};
     return real_.read(h, data, size);
   }
-  DiskResult read_at(Handle h, void* data, std::size_t size, std::int64_t offset) override {
+  PlatformResult read_at(Handle h, void* data, std::size_t size, std::int64_t offset) override {
     if (int e = error("read")) return {0, e};
     if (reads_unreadable(size, offset)) return {0, kIoError.code};
     return real_.read_at(h, data, size, offset);
@@ -80,11 +80,11 @@ class FaultyDisk final : public ForwardingDisk {
     if (!view || unreadable < 0) return view;
     return std::make_unique<View>(std::move(view), unreadable / kPageBytes * kPageBytes);
   }
-  DiskResult write(Handle h, std::span<const ConstBytes> runs) override {
+  PlatformResult write(Handle h, std::span<const ConstBytes> runs) override {
     if (int e = error("write")) return {0, e};
     return real_.write(h, runs);
   }
-  DiskResult length(Handle h) override {
+  PlatformResult length(Handle h) override {
     if (int e = error("length")) return {0, e};
     return real_.length(h);
   }
@@ -103,7 +103,7 @@ class FaultyDisk final : public ForwardingDisk {
    public:
     Reader(const FaultyDisk& disk, std::unique_ptr<PositionedReader> real)
         : disk_(disk), real_(std::move(real)) {}
-    DiskResult read_at(void* data, std::size_t size, std::int64_t offset) override {
+    PlatformResult read_at(void* data, std::size_t size, std::int64_t offset) override {
       if (disk_.reads_unreadable(size, offset)) return {0, kIoError.code};
       return real_->read_at(data, size, offset);
     }

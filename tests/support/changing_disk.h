@@ -47,10 +47,10 @@ class ChangingDisk final : public ForwardingDisk {
   ChangingDisk(Moment moment, std::function<void()> change)
       : moment_(moment), change_(std::move(change)) {}
 
-  DiskResult read_at(Handle h, void* data, std::size_t size, std::int64_t offset) override {
+  PlatformResult read_at(Handle h, void* data, std::size_t size, std::int64_t offset) override {
     if (moment_.when == When::kBeforeReadOfSize && sized(size)) change_once();
     if (held(offset)) wait_for_change();
-    DiskResult got = unchanged_while([&] { return real_.read_at(h, data, size, offset); });
+    PlatformResult got = unchanged_while([&] { return real_.read_at(h, data, size, offset); });
     if (moment_.when == When::kAfterFirstRead) change_once();
     return got;
   }
@@ -73,9 +73,10 @@ class ChangingDisk final : public ForwardingDisk {
    public:
     Reader(ChangingDisk& disk, std::unique_ptr<PositionedReader> real)
         : disk_(disk), real_(std::move(real)) {}
-    DiskResult read_at(void* data, std::size_t size, std::int64_t offset) override {
+    PlatformResult read_at(void* data, std::size_t size, std::int64_t offset) override {
       if (size == kFillAfterSeekBytes && disk_.held(offset)) disk_.wait_for_change();
-      DiskResult got = disk_.unchanged_while([&] { return real_->read_at(data, size, offset); });
+      PlatformResult got =
+          disk_.unchanged_while([&] { return real_->read_at(data, size, offset); });
       if (disk_.moment_.when == When::kAfterHelperReadOfSize && disk_.sized(size)) {
         disk_.change_once();
       }
@@ -106,7 +107,7 @@ class ChangingDisk final : public ForwardingDisk {
 
   // A read, made while no change is under way.
   template <class Read>
-  DiskResult unchanged_while(Read read) {
+  PlatformResult unchanged_while(Read read) {
     std::shared_lock lock(mutex_);
     return read();
   }

@@ -11,19 +11,19 @@ bool FakeStreams::is_console(Stream stream) {
   return console[static_cast<int>(stream)];
 }
 
-IoResult FakeStreams::read_input(char* data, std::size_t size) {
+PlatformResult FakeStreams::read_input(char* data, std::size_t size) {
   std::size_t left = input.size() - read_position_;
   if (left == 0 && input_error != 0) return {0, input_error};
   std::size_t n = std::min({size, left, input_chunk});
   input.copy(data, n, read_position_);
   read_position_ += n;
-  return {n, 0};
+  return {static_cast<std::int64_t>(n), 0};
 }
 
-IoResult FakeStreams::write(Stream stream, const char* data, std::size_t size) {
+PlatformResult FakeStreams::write(Stream stream, const char* data, std::size_t size) {
   if (stream == Stream::kOutput && output_error != 0) return {0, output_error};
   written[static_cast<int>(stream)].append(data, size);
-  return {size, 0};
+  return {static_cast<std::int64_t>(size), 0};
 }
 
 std::string FakeStreams::error_text(int error) { return strerror(error); }

@@ -18,8 +18,8 @@ class FakeStreams : public Streams {
   int console_checks[3] = {0, 0, 0};
 
   bool is_console(Stream stream) override;
-  IoResult read_input(char* data, std::size_t size) override;
-  IoResult write(Stream stream, const char* data, std::size_t size) override;
+  PlatformResult read_input(char* data, std::size_t size) override;
+  PlatformResult write(Stream stream, const char* data, std::size_t size) override;
   std::string error_text(int error) override;
 
   const std::string& output() const { return written[1]; }

@@ -16,21 +16,21 @@ class ForwardingDisk : public Disk {
   int open_existing(const std::string& path, const char*& failed_call) override {
     return real_.open_existing(path, failed_call);
   }
-  DiskResult open(const std::string& path, Access access,
-                  IfMissing if_missing = IfMissing::kCreate) override {
+  PlatformResult open(const std::string& path, Access access,
+                      IfMissing if_missing = IfMissing::kCreate) override {
     return real_.open(path, access, if_missing);
   }
-  DiskResult read(Handle h, void* data, std::size_t size) override {
+  PlatformResult read(Handle h, void* data, std::size_t size) override {
     return real_.read(h, data, size);
   }
-  DiskResult read_at(Handle h, void* data, std::size_t size, std::int64_t offset) override {
+  PlatformResult read_at(Handle h, void* data, std::size_t size, std::int64_t offset) override {
     return real_.read_at(h, data, size, offset);
   }
-  DiskResult write(Handle h, std::span<const ConstBytes> runs) override {
+  PlatformResult write(Handle h, std::span<const ConstBytes> runs) override {
     return real_.write(h, runs);
   }
-  DiskResult seek(Handle h, std::int64_t offset) override { return real_.seek(h, offset); }
-  DiskResult length(Handle h) override { return real_.length(h); }
+  PlatformResult seek(Handle h, std::int64_t offset) override { return real_.seek(h, offset); }
+  PlatformResult length(Handle h) override { return real_.length(h); }
   int truncate(Handle h, std::int64_t length) override { return real_.truncate(h, length); }
   int close(Handle h) override { return real_.close(h); }
   std::string error_text(int error, ErrorCodes codes) override {

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "extract/processors.h"
+#include "scan/processors.h"
 
 namespace finalcon {
 namespace {

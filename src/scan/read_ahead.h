@@ -11,7 +11,7 @@
 //
 // The window's bytes are what a read at that offset gave when the helper read it; a change of the
 // file between that read and the scan's turn is seen by the final load only where it touches a
-// final pair (extract/skip_ahead.h). Only the thread that owns the unit calls take(), with
+// final pair (scan/skip_ahead.h). Only the thread that owns the unit calls take(), with
 // offsets that never go back. The helpers stop when asked or at the end of the file and are
 // joined when the read-ahead is destroyed; the file must stay open until then.
 #pragma once
@@ -52,7 +52,7 @@ class ReadAhead final : public FillSource {
 
   // The short fill at `offset` into `data` (window_bytes of room): true with `got` as the read
   // would give it when a helper has read that window, false when the caller must read it.
-  bool take(std::int64_t offset, void* data, DiskResult& got) override;
+  bool take(std::int64_t offset, void* data, PlatformResult& got) override;
 
   // Asks the helpers to stop without waiting for them: they end after the read at hand, and the
   // destructor joins them. take() serves no window afterwards.

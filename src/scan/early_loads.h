@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "extract/final_grid.h"
-#include "extract/final_pair.h"
 #include "files/disk.h"
+#include "scan/final_pair.h"
+#include "scan/layer_slots.h"
 
 namespace finalcon {
 
@@ -44,9 +44,10 @@ class EarlyLoads {
   EarlyLoads(const EarlyLoads&) = delete;
   EarlyLoads& operator=(const EarlyLoads&) = delete;
 
-  // Starts up to `helpers` threads loading into `grid`. False, with nothing started, when the
+  // Starts up to `helpers` threads loading into `slots`. False, with nothing started, when the
   // plan predicts fewer than `min_pairs` pairs or no thread (or room for the table) can be had.
-  bool start(const EarlyLoadPlan& plan, FinalGrid& grid, std::int64_t min_pairs, int helpers);
+  bool start(const EarlyLoadPlan& plan, const LayerSlots& slots, std::int64_t min_pairs,
+             int helpers);
 
   // Waits until the helpers have done their loads; loaded() may be asked after this. The threads
   // are joined by the destructor.
@@ -63,7 +64,7 @@ class EarlyLoads {
   bool load_slot(std::size_t layer, std::int64_t offset);
 
   EarlyLoadPlan plan_;
-  FinalGrid* grid_ = nullptr;
+  LayerSlots slots_;
   std::int64_t last_pair_ = 0;
   const FinalPair untouched_ = {kUntouched, 0, 0, {}};
   std::vector<FinalPair> loaded_;  // by layer, 1-based

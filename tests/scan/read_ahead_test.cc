@@ -1,7 +1,7 @@
 // The read-ahead of short fills: windows its helpers read hold exactly what a read there gives,
 // a failed helper read leaves the window to the scan, and fills off the spacing are never served.
 
-#include "files/read_ahead.h"
+#include "scan/read_ahead.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -28,14 +28,14 @@ class WatchedDisk final : public ForwardingDisk {
   // A helper's read there waits until release() (at most ten seconds).
   std::int64_t held_offset = -1;
 
-  DiskResult read_at(Handle h, void* data, std::size_t size, std::int64_t offset) override {
+  PlatformResult read_at(Handle h, void* data, std::size_t size, std::int64_t offset) override {
     const bool helper = std::this_thread::get_id() != owner_;
     if (helper && offset == held_offset) {
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait_for(lock, std::chrono::seconds(10), [&] { return released_; });
     }
-    DiskResult got =
-        offset == failing_offset ? DiskResult{0, EIO} : real_.read_at(h, data, size, offset);
+    PlatformResult got =
+        offset == failing_offset ? PlatformResult{0, EIO} : real_.read_at(h, data, size, offset);
     if (helper) {
       std::lock_guard<std::mutex> lock(mutex_);
       helper_reads_.insert(offset);
@@ -52,7 +52,7 @@ class WatchedDisk final : public ForwardingDisk {
   std::unique_ptr<PositionedReader> parallel_reader(Handle h) override {
     struct Reader final : PositionedReader {
       Reader(WatchedDisk& disk, Handle handle) : disk(disk), handle(handle) {}
-      DiskResult read_at(void* data, std::size_t size, std::int64_t offset) override {
+      PlatformResult read_at(void* data, std::size_t size, std::int64_t offset) override {
         return disk.read_at(handle, data, size, offset);
       }
       WatchedDisk& disk;
@@ -116,7 +116,7 @@ TEST(ReadAhead, WindowsHoldWhatAReadGivesUpToTheShortLastOne) {
   OpenFile file(disk, bytes);
   ReadAhead ahead(*file.reader, static_cast<std::int64_t>(bytes.size()), {kWindow, 2, 0, 1});
   unsigned char window[kWindow];
-  DiskResult got;
+  PlatformResult got;
   EXPECT_FALSE(ahead.take(5, window, got));  // the first two fills give the spacing
   EXPECT_FALSE(ahead.take(5 + kSpacing, window, got));
   const std::int64_t last = 5 + 200 * kSpacing;
@@ -139,7 +139,7 @@ TEST(ReadAhead, FailedHelperReadsAndFillsOffTheSpacingAreLeftToTheScan) {
   OpenFile file(disk, bytes);
   ReadAhead ahead(*file.reader, static_cast<std::int64_t>(bytes.size()), {kWindow, 3, 0, 1});
   unsigned char window[kWindow];
-  DiskResult got;
+  PlatformResult got;
   ASSERT_FALSE(ahead.take(0, window, got));
   ASSERT_FALSE(ahead.take(kSpacing, window, got));
   ASSERT_TRUE(disk.wait_for_helper_reads(2 * kSpacing, 49 * kSpacing, kSpacing));
@@ -161,7 +161,7 @@ TEST(ReadAhead, HelpersARingAheadWaitUntilTheScanHasTakenItsWindows) {
   OpenFile file(disk, bytes);
   ReadAhead ahead(*file.reader, static_cast<std::int64_t>(bytes.size()), {kWindow, 3, 0, 1});
   unsigned char window[kWindow];
-  DiskResult got;
+  PlatformResult got;
   ASSERT_FALSE(ahead.take(0, window, got));
   ASSERT_FALSE(ahead.take(kSpacing, window, got));  // window j lies at (j + 1) * kSpacing
   auto take_all = [&](std::int64_t from, std::int64_t to) {
@@ -197,7 +197,7 @@ TEST(ReadAhead, AWindowIsServedOnlyByItsOwnIndexNotByTheOneARingBefore) {
   OpenFile file(disk, bytes);
   ReadAhead ahead(*file.reader, static_cast<std::int64_t>(bytes.size()), {kWindow, 1, 0, 1});
   unsigned char window[kWindow];
-  DiskResult got;
+  PlatformResult got;
   ASSERT_FALSE(ahead.take(0, window, got));
   ASSERT_FALSE(ahead.take(kSpacing, window, got));
   ASSERT_TRUE(disk.wait_for_helper_reads(2 * kSpacing, kRing * kSpacing, kSpacing));
@@ -215,7 +215,7 @@ TEST(ReadAhead, NoHelpersWhenTooFewWindowsLieAhead) {
   OpenFile file(disk, bytes);
   ReadAhead ahead(*file.reader, static_cast<std::int64_t>(bytes.size()), {kWindow, 2, 100, 1});
   unsigned char window[kWindow];
-  DiskResult got;
+  PlatformResult got;
   ahead.take(0, window, got);
   ahead.take(kSpacing, window, got);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));

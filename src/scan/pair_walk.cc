@@ -1,4 +1,4 @@
-#include "extract/pair_walk.h"
+#include "scan/pair_walk.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 
 #include <bit>
 
-#include "extract/processors.h"
+#include "scan/processors.h"
 
 namespace finalcon {
 

@@ -1,4 +1,4 @@
-#include "extract/early_loads.h"
+#include "scan/early_loads.h"
 
 #include <new>
 #include <system_error>
@@ -19,7 +19,7 @@ EarlyLoads::~EarlyLoads() {
   for (std::thread& t : threads_) t.join();
 }
 
-bool EarlyLoads::start(const EarlyLoadPlan& plan, FinalGrid& grid, std::int64_t min_pairs,
+bool EarlyLoads::start(const EarlyLoadPlan& plan, const LayerSlots& slots, std::int64_t min_pairs,
                        int helpers) {
   const auto layer_bytes = static_cast<std::int64_t>(plan.layer_bytes);
   if (helpers <= 0 || plan.spacing <= 0 || plan.file_length - plan.first_values < layer_bytes) {
@@ -28,7 +28,7 @@ bool EarlyLoads::start(const EarlyLoadPlan& plan, FinalGrid& grid, std::int64_t 
   last_pair_ = (plan.file_length - plan.first_values - layer_bytes) / plan.spacing;
   if (last_pair_ + 1 < min_pairs) return false;
   plan_ = plan;
-  grid_ = &grid;
+  slots_ = slots;
   const auto parts = static_cast<std::size_t>(helpers);
   try {
     loaded_.assign(plan.layer_count + 1, untouched_);
@@ -67,7 +67,7 @@ void EarlyLoads::load(std::size_t part, std::size_t parts) {
     const std::int64_t before = regular_values_offset(plan_.style);
     if (values < before) continue;
     unsigned char bytes[kMostRegularValuesOffset];
-    DiskResult got =
+    PlatformResult got =
         plan_.reader->read_at(bytes, static_cast<std::size_t>(before), values - before);
     FinalPair pair;
     if (got.error != 0 || got.value != before ||
@@ -89,13 +89,13 @@ void EarlyLoads::load(std::size_t part, std::size_t parts) {
 }
 
 bool EarlyLoads::load_slot(std::size_t layer, std::int64_t offset) {
-  auto* bytes = reinterpret_cast<unsigned char*>(grid_->slot(layer));
+  auto* bytes = reinterpret_cast<unsigned char*>(slots_.slot(layer));
   std::size_t done = 0;
   while (done < plan_.layer_bytes) {
     if (stopping_.load()) return false;
     std::size_t piece = plan_.layer_bytes - done;
     if (piece > kLoadPieceBytes) piece = kLoadPieceBytes;
-    DiskResult got =
+    PlatformResult got =
         plan_.reader->read_at(bytes + done, piece, offset + static_cast<std::int64_t>(done));
     if (got.error != 0 || got.value == 0) return false;
     done += static_cast<std::size_t>(got.value);

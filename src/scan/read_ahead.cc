@@ -1,4 +1,4 @@
-#include "files/read_ahead.h"
+#include "scan/read_ahead.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -50,7 +50,7 @@ unsigned char* ReadAhead::window_bytes(std::int64_t j) {
   return aligned_bytes_ + static_cast<std::size_t>(j % kRing) * window_stride_;
 }
 
-bool ReadAhead::take(std::int64_t offset, void* data, DiskResult& got) {
+bool ReadAhead::take(std::int64_t offset, void* data, PlatformResult& got) {
   FINALCON_INVARIANT(offset >= last_taken_);
   last_taken_ = offset;
   if (first_ < 0) {
@@ -134,7 +134,7 @@ void ReadAhead::read_window(std::int64_t j) {
       !state.compare_exchange_strong(seen, kBeingRead)) {
     return;
   }
-  DiskResult got = reader_.read_at(window_bytes(j), window_bytes_, base_ + j * spacing_);
+  PlatformResult got = reader_.read_at(window_bytes(j), window_bytes_, base_ + j * spacing_);
   if (got.error != 0) {
     state.store(kEmpty);
     return;

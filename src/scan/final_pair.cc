@@ -1,4 +1,4 @@
-#include "extract/final_pair.h"
+#include "scan/final_pair.h"
 
 #include <cstring>
 

@@ -14,9 +14,9 @@
 #include <span>
 #include <vector>
 
-#include "extract/final_pair.h"
 #include "files/disk.h"
 #include "files/record_layout.h"
+#include "scan/final_pair.h"
 
 namespace finalcon {
 

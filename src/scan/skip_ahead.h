@@ -18,7 +18,7 @@
 // caller then scans the file again from its start, as the sequential scan of it would.
 //
 // The helpers are joined when the object is destroyed (after the write-out, so that the scan
-// never waits for one to notice the end); the grid and the input file must outlive it.
+// never waits for one to notice the end); the slots and the input file must outlive it.
 #pragma once
 
 #include <cstdint>
@@ -26,16 +26,17 @@
 #include <optional>
 #include <vector>
 
-#include "extract/early_loads.h"
-#include "extract/extraction.h"
-#include "extract/final_grid.h"
-#include "extract/final_pair.h"
-#include "extract/pair_walk.h"
-#include "extract/scan_mode.h"
-#include "files/read_ahead.h"
-#include "files/unit.h"
+#include "files/scan_input.h"
+#include "scan/early_loads.h"
+#include "scan/final_pair.h"
+#include "scan/layer_slots.h"
+#include "scan/pair_walk.h"
+#include "scan/read_ahead.h"
+#include "scan/scan_mode.h"
 
 namespace finalcon {
+
+class Unit;
 
 class SkipAheadScan {
  public:
@@ -44,10 +45,10 @@ class SkipAheadScan {
   SkipAheadScan(const SkipAheadScan&) = delete;
   SkipAheadScan& operator=(const SkipAheadScan&) = delete;
 
-  // Prepares a scan of `input` into `grid` with layers of `layer_bytes`; false when the table of
-  // the layers' offsets cannot be had (the plain scan needs none).
-  bool begin(Unit& input, ScanMode mode, const GridSize& size, std::size_t layer_bytes,
-             FinalGrid& grid);
+  // Prepares a scan of the input unit `input` (through ScanInput), whose pairs fit the grid when
+  // they have `shape`, into `slots`; false when the table of the layers' offsets cannot be had
+  // (the plain scan needs none).
+  bool begin(Unit& input, ScanMode mode, const PairShape& shape, const LayerSlots& slots);
 
   // Passes over the values record of `layer` that follows `header`, just read at `header_place`.
   Outcome pass_values(std::size_t layer, const LayerHeader& header,
@@ -78,9 +79,9 @@ class SkipAheadScan {
   Outcome load_slots(bool& file_changed);
   Outcome still_holds(const FinalPair& seen, bool& same);
 
-  Unit* input_ = nullptr;
-  FinalGrid* grid_ = nullptr;
-  GridSize size_;
+  std::optional<ScanInput> input_;
+  LayerSlots slots_;
+  PairShape shape_;
   std::size_t layer_bytes_ = 0;
   HelperPlan helpers_;
   bool walking_ = false;

@@ -2,11 +2,13 @@
 // its slot, passing over headers that do not fit the grid and layers already loaded, with one
 // helper or with the layers shared out.
 
-#include "extract/early_loads.h"
+#include "scan/early_loads.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "support/records.h"
 #include "support/temp_dir.h"
@@ -40,8 +42,8 @@ TEST(EarlyLoads, EachLayersLastPredictedPairLandsInItsSlot) {
     write_file(dir.file("in.ucn"), bytes);
     Disk& disk = process_disk();
     const auto handle = static_cast<Handle>(disk.open(dir.file("in.ucn"), Access::kReadOnly).value);
-    FinalGrid grid;
-    ASSERT_TRUE(grid.reserve(kColumns * kRows, kLayers));
+    std::vector<ConcentrationValue> grid(kColumns * kRows * kLayers);
+    const LayerSlots slots = {grid.data(), kColumns * kRows, kLayers};
     EarlyLoadPlan plan;
     const std::unique_ptr<PositionedReader> reader = disk.parallel_reader(handle);
     plan.reader = reader.get();
@@ -54,21 +56,21 @@ TEST(EarlyLoads, EachLayersLastPredictedPairLandsInItsSlot) {
     plan.row_count = kRows;
     plan.layer_count = kLayers;
     for (int helpers : {1, 2}) {
-      std::memset(grid.slot(1), 0, layer_bytes * kLayers);
+      std::fill(grid.begin(), grid.end(), 0);
       EarlyLoads loads;
-      ASSERT_TRUE(loads.start(plan, grid, 0, helpers));
+      ASSERT_TRUE(loads.start(plan, slots, 0, helpers));
       loads.finish();
       const std::int64_t expected[] = {0, values_of_pair(17), values_of_pair(13),
                                        values_of_pair(15)};
       for (std::size_t k = 1; k <= kLayers; ++k) {
         EXPECT_EQ(loads.loaded(k).values_at, expected[k])
             << "style " << style << " helpers " << helpers << " layer " << k;
-        EXPECT_EQ(std::memcmp(grid.slot(k), bytes.data() + expected[k], layer_bytes), 0)
+        EXPECT_EQ(std::memcmp(slots.slot(k), bytes.data() + expected[k], layer_bytes), 0)
             << "style " << style << " helpers " << helpers << " layer " << k;
       }
     }
     EarlyLoads too_short;
-    EXPECT_FALSE(too_short.start(plan, grid, 19, 1)) << "18 pairs predicted";
+    EXPECT_FALSE(too_short.start(plan, slots, 19, 1)) << "18 pairs predicted";
     disk.close(handle);
   }
 }

@@ -1,11 +1,11 @@
-#include "extract/skip_ahead.h"
+#include "scan/skip_ahead.h"
 
 #include <cstring>
 #include <new>
 
-#include "extract/processors.h"
 #include "files/record_layout.h"
 #include "report/statements.h"
+#include "scan/processors.h"
 
 namespace finalcon {
 namespace {
@@ -44,18 +44,18 @@ SkipAheadScan::HelperPlan SkipAheadScan::plan_helpers(ScanMode mode) {
 
 SkipAheadScan::~SkipAheadScan() { detach_read_ahead(); }
 
-bool SkipAheadScan::begin(Unit& input, ScanMode mode, const GridSize& size, std::size_t layer_bytes,
-                          FinalGrid& grid) {
+bool SkipAheadScan::begin(Unit& input, ScanMode mode, const PairShape& shape,
+                          const LayerSlots& slots) {
   try {
-    pairs_.assign(static_cast<std::size_t>(size.layer_count) + 1, FinalPair{});
+    pairs_.assign(static_cast<std::size_t>(shape.layer_count) + 1, FinalPair{});
   } catch (const std::bad_alloc&) {
     return false;
   }
-  input_ = &input;
-  grid_ = &grid;
-  size_ = size;
-  layer_bytes_ = layer_bytes;
-  walking_ = walks(mode, layer_bytes);
+  input_.emplace(input);
+  slots_ = slots;
+  shape_ = shape;
+  layer_bytes_ = static_cast<std::size_t>(shape.layer_bytes);
+  walking_ = walks(mode, layer_bytes_);
   if (!walking_) helpers_ = plan_helpers(mode);
   return true;
 }
@@ -70,7 +70,7 @@ Outcome SkipAheadScan::pass_values(std::size_t layer, const LayerHeader& header,
     if (!reader_) helpers_ = {};
   }
   if (helpers_.read_ahead.most_helpers > 0 && !read_ahead_) {
-    read_ahead_.emplace(*reader_, input_->length_at_open(), helpers_.read_ahead);
+    read_ahead_.emplace(*reader_, input_->known_length(), helpers_.read_ahead);
     input_->attach_fill_source(&*read_ahead_);
   }
   RecordPlace values;
@@ -90,15 +90,15 @@ void SkipAheadScan::start_early_loads() {
   if (helpers_.early_load_threads <= 0 || values_at_[2] - values_at_[1] != spacing) return;
   EarlyLoadPlan plan;
   plan.reader = reader_.get();
-  plan.file_length = input_->length_at_open();
+  plan.file_length = input_->known_length();
   plan.first_values = values_at_[0];
   plan.spacing = spacing;
-  plan.style = input_->style();
+  plan.style = shape_.style;
   plan.layer_bytes = layer_bytes_;
-  plan.column_count = size_.column_count;
-  plan.row_count = size_.row_count;
-  plan.layer_count = static_cast<std::size_t>(size_.layer_count);
-  early_loads_.start(plan, *grid_, helpers_.min_pairs, helpers_.early_load_threads);
+  plan.column_count = shape_.column_count;
+  plan.row_count = shape_.row_count;
+  plan.layer_count = static_cast<std::size_t>(shape_.layer_count);
+  early_loads_.start(plan, slots_, helpers_.min_pairs, helpers_.early_load_threads);
 }
 
 Outcome SkipAheadScan::walk_pairs_ahead(LayerHeader& last, int& statement) {
@@ -109,10 +109,9 @@ Outcome SkipAheadScan::walk_pairs_ahead(LayerHeader& last, int& statement) {
     view_.reset();
     return {};
   }
-  const PairShape shape = {input_->style(), size_.column_count, size_.row_count, size_.layer_count,
-                           static_cast<std::int64_t>(layer_bytes_)};
-  const WalkBytes bytes = {input_->read_offset(), input_->buffered_bytes(), view_.get()};
-  const WalkEnd walked = walk_pairs(bytes, shape, pairs_, last);
+  const ReadPosition next = input_->read_position();
+  const WalkBytes bytes = {next.offset, next.buffered, view_.get()};
+  const WalkEnd walked = walk_pairs(bytes, shape_, pairs_, last);
   if (walked.pairs == 0) return {};
   std::int64_t window = -1;
   Outcome resumed = input_->resume_at(walked.stop, window);
@@ -121,7 +120,7 @@ Outcome SkipAheadScan::walk_pairs_ahead(LayerHeader& last, int& statement) {
   const std::int64_t pair_bytes = (walked.stop - bytes.start) / walked.pairs;
   const std::int64_t into_pair = (window - bytes.start) % pair_bytes;
   const auto header_record =
-      static_cast<std::int64_t>(kLayerHeaderBytes) + framing_bytes(input_->style());
+      static_cast<std::int64_t>(kLayerHeaderBytes) + framing_bytes(shape_.style);
   statement = into_pair < header_record ? statement::kReadLayerHeader : statement::kReadLayerValues;
   return resumed;
 }
@@ -164,7 +163,7 @@ Outcome SkipAheadScan::load_final_arrays(bool& file_changed) {
 // saw the pair, and clears the slots they wrote for layers the file does not hold.
 Outcome SkipAheadScan::load_slots(bool& file_changed) {
   for (std::size_t k = 1; k < pairs_.size(); ++k) {
-    ConcentrationValue* slot = grid_->slot(k);
+    ConcentrationValue* slot = slots_.slot(k);
     const FinalPair& early = early_loads_.loaded(k);
     if (pairs_[k].found()) {
       if (early == pairs_[k]) continue;  // the helper's load was of that pair, as the scan saw it
@@ -183,7 +182,7 @@ Outcome SkipAheadScan::load_slots(bool& file_changed) {
 
 // Whether the file holds, where `seen` lies, the header and the length fields that the scan read.
 Outcome SkipAheadScan::still_holds(const FinalPair& seen, bool& same) {
-  const Style style = input_->style();
+  const Style style = shape_.style;
   const std::int64_t before = regular_values_offset(style);
   const std::int64_t lead = style == Style::kRecordFramed ? kLengthFieldBytes : 0;
   FinalPair now;
