@@ -108,12 +108,15 @@ struct CtrlZCase {
 };
 
 TEST(NameLine, CtrlZEndsTheDataOrTheTypedLine) {
+  const std::string hundred = std::string(60, 'a') + std::string(40, 'b');
   const std::vector<CtrlZCase> cases = {
-      // From a file or a pipe nothing after the Ctrl-Z counts.
+      // From a file or a pipe nothing after the Ctrl-Z counts, also in the part of a line
+      // beyond the 80 characters a name keeps.
       {false,
        "ab\x1a"
        "cd\nef\n",
        {padded("ab"), kEnd}},
+      {false, hundred + "\x1a" + "cd\nef\n", {hundred.substr(0, 80), kEnd}},
       {false, "ab\n\x1a\nef\n", {padded("ab"), kEnd}},
       {false, "ab\r\x1a\n", {padded("ab\r"), kEnd}},
       // On a console the rest of the typed line goes, and the next typed line continues it.
@@ -121,6 +124,7 @@ TEST(NameLine, CtrlZEndsTheDataOrTheTypedLine) {
        "ab\x1a"
        "cd\r\nef\r\ngh\r\n",
        {padded("abef"), padded("gh"), kEnd}},
+      {true, hundred + "\x1a" + "cd\r\nef\r\ngh\r\n", {hundred.substr(0, 80), padded("gh"), kEnd}},
       {true, "a\x1a\r\n\x1a\r\nlater\r\n", {padded("a"), kEnd}},
       {true, "ab\r\n\x1a\r\nlater\r\n", {padded("ab"), kEnd}},
       {true, "\x1a\r\nlater\r\n", {kEnd}},

@@ -264,25 +264,28 @@ TEST(Extraction, SameFileForInputAndOutputHoldsTheWriteOutOnly) {
 }
 
 // A long values record that holds, where the next pairs would lie, what looks like a pair of
-// layer 2: the scan passes over it inside the record, so layer 2 is never found and is written as
-// zeros, whatever the early loads predicted and loaded.
+// layer 2, or of layer 0: the scan passes over it inside the record, so layer 2 is never found
+// and is written as zeros, whatever the early loads predicted and loaded.
 TEST(Extraction, LayerThatOnlyAWrongPredictionFindsIsWrittenAsZeros) {
   const HeaderFields h = header(1, 4);
-  std::string input;
-  for (int time = 1; time <= 3; ++time) input += pair(1, header(1, time), seed_of(1, time));
-  // Pairs are 84 bytes; the long record's payload starts at byte 308 and holds the fake pair at
-  // byte 420, where a fifth pair would start.
-  std::string payload = values_payload(6, seed_of(1, 4)) + std::string(88, '\0') +
-                        pair(1, header(2, 9), seed_of(2, 9));
-  input += framed(header_payload(h)) + framed(payload);
-  ASSERT_EQ(input.size(), 508u);
-  const Extracted sequential = extract(input, 1, {3, 2, 2}, ScanMode::kSequential);
-  HeaderFields second = h;
-  second.layer = 2;
-  EXPECT_EQ(sequential.output, pair(1, h, seed_of(1, 4)) + framed(header_payload(second)) +
-                                   framed(std::string(24, '\0')));
-  for (ScanMode mode : {ScanMode::kSkipAhead, ScanMode::kSkipAheadHelped}) {
-    EXPECT_EQ(extract(input, 1, {3, 2, 2}, mode), sequential) << static_cast<int>(mode);
+  for (std::int32_t fake_layer : {2, 0}) {
+    std::string input;
+    for (int time = 1; time <= 3; ++time) input += pair(1, header(1, time), seed_of(1, time));
+    // Pairs are 84 bytes; the long record's payload starts at byte 308 and holds the fake pair at
+    // byte 420, where a fifth pair would start.
+    std::string payload = values_payload(6, seed_of(1, 4)) + std::string(88, '\0') +
+                          pair(1, header(fake_layer, 9), seed_of(2, 9));
+    input += framed(header_payload(h)) + framed(payload);
+    ASSERT_EQ(input.size(), 508u);
+    const Extracted sequential = extract(input, 1, {3, 2, 2}, ScanMode::kSequential);
+    HeaderFields second = h;
+    second.layer = 2;
+    EXPECT_EQ(sequential.output, pair(1, h, seed_of(1, 4)) + framed(header_payload(second)) +
+                                     framed(std::string(24, '\0')));
+    for (ScanMode mode : {ScanMode::kSkipAhead, ScanMode::kSkipAheadHelped}) {
+      EXPECT_EQ(extract(input, 1, {3, 2, 2}, mode), sequential)
+          << "fake layer " << fake_layer << ", mode " << static_cast<int>(mode);
+    }
   }
 }
 
@@ -485,8 +488,10 @@ TEST(Extraction, FileCutWhileItsViewIsReadEndsLikeTheSequentialScan) {
     // A cut at a page boundary takes whole pages from the view: reading them raises the fault
     // that the view turns into zeros. Elsewhere the last page holds zeros after the cut.
     const std::size_t page_cut = input.size() / 2 / 4096 * 4096;
+    // Also right before the last values record's trailing length field (record-framed), which
+    // the walk must find there in the view, where it reads as zero.
     for (std::size_t cut : {std::size_t{9000}, page_cut, page_cut + 1, input.size() / 2,
-                            input.size() - 3, input.size() - 4000}) {
+                            input.size() - 3, input.size() - 4, input.size() - 4000}) {
       const auto cut_file = [cut](const std::string& path) {
         write_file(path, read_file(path).substr(0, cut));
       };
@@ -512,6 +517,67 @@ std::string saved_run(int style, GridSize grid, int count, std::int32_t first_ti
         pair(style, header(layer, time, grid.column_count, grid.row_count), seed_of(layer, time));
   }
   return bytes;
+}
+
+// A pair that the walk over the view must not take, among regular ones or last in the file: one
+// that does not fit the entered grid, though its values record has the layer's length, or whose
+// length fields differ from those of a regular pair. Every skip-ahead scan gives what the
+// sequential scan gives: the inconsistency message, the end of the scan at a header record cut
+// short, the end of record at the values read, or the pair read as the plain scan reads it (a
+// read never looks at a trailing length field).
+TEST(Extraction, PairsThatAreNotRegularGiveOnEveryScanWhatTheSequentialScanGives) {
+  const GridSize grid = {3, 2, 3};
+  const std::string values = values_payload(6, 77);
+  auto header_with = [](std::int32_t columns, std::int32_t rows, std::int32_t layer) {
+    return header_payload(header(layer, 99, columns, rows));
+  };
+  struct Case {
+    const char* name;
+    std::string framed_pair, raw_pair;  // empty: no such pair in that style
+    const char* sequential_end;
+  };
+  const std::string regular_header = header_with(3, 2, 2);
+  const Case cases[] = {
+      {"columns and rows swapped", framed(header_with(2, 3, 2)) + framed(values),
+       header_with(2, 3, 2) + values, "inconsistent"},
+      {"another row count", framed(header_with(3, 5, 2)) + framed(values),
+       header_with(3, 5, 2) + values, "inconsistent"},
+      {"another column count", framed(header_with(1, 2, 2)) + framed(values),
+       header_with(1, 2, 2) + values, "inconsistent"},
+      {"layer 0", framed(header_with(3, 2, 0)) + framed(values), header_with(3, 2, 0) + values,
+       "inconsistent"},
+      {"layer -1", framed(header_with(3, 2, -1)) + framed(values), header_with(3, 2, -1) + values,
+       "inconsistent"},
+      {"a layer beyond the count", framed(header_with(3, 2, 4)) + framed(values),
+       header_with(3, 2, 4) + values, "inconsistent"},
+      {"header record's leading length field 40",
+       int32_bytes(40) + regular_header + int32_bytes(44) + framed(values), "", "written"},
+      {"header record's trailing length field 40",
+       int32_bytes(44) + regular_header + int32_bytes(40) + framed(values), "", "written"},
+      {"values record's leading length field 20",
+       framed(regular_header) + int32_bytes(20) + values + int32_bytes(24), "",
+       "End of record was detected (unit=10)."},
+      {"values record's trailing length field 7",
+       framed(regular_header) + int32_bytes(24) + values + int32_bytes(7), "", "written"},
+  };
+  for (const Case& c : cases) {
+    for (int style : {1, 2}) {
+      const std::string& odd = style == 1 ? c.framed_pair : c.raw_pair;
+      if (odd.empty()) continue;
+      const std::string before = saved_run(style, grid, 300, 1);
+      const std::string after = saved_run(style, grid, 30, 500);
+      for (const std::string& input : {before + odd + after, before + odd}) {
+        const bool last = input.size() == before.size() + odd.size();
+        const Extracted sequential = extract(input, style, grid, ScanMode::kSequential);
+        ASSERT_EQ(sequential.end, c.sequential_end) << c.name << ", style " << style;
+        for (ScanMode mode : kSkipAheadModes) {
+          EXPECT_EQ(extract(input, style, grid, mode), sequential)
+              << c.name << ", style " << style << ", mode " << static_cast<int>(mode)
+              << (last ? ", the last pair" : ", among regular pairs");
+        }
+      }
+    }
+  }
 }
 
 // A file whose reported size is 0 but which reads (files of /proc, of some network and FUSE file
@@ -550,12 +616,14 @@ TEST(Extraction, FileOfReportedSizeZeroIsReadToWhereItsReadsEnd) {
   }
 }
 
-// Another program changes the file after the scan has seen its final pairs and before their
-// values are loaded (a model run again, a file cut or still growing): the final load finds a pair
+// Another program changes the file after the scan has seen its final pairs, before their values
+// are loaded or, once they are, before the final pairs are read again (a model run again, a file
+// cut or still growing, a header record's length field rewritten): the final load finds a pair
 // the file no longer holds as the scan saw it, or another length, and the file is scanned again
 // from its start. The outcome is the sequential scan's on the changed file, never arrays of one
-// version under the headers of another. Small and large layers, passed or walked in a view (as the
-// program walks small ones); the arrays that helpers load have a test of their own below.
+// version under the headers of another, nor arrays that the first scan loaded for layers the
+// changed file does not hold. Small and large layers, passed or walked in a view (as the program
+// walks small ones); the arrays that helpers load have a test of their own below.
 TEST(Extraction, FileChangedBetweenTheScanAndTheFinalLoadIsScannedAgain) {
   struct Shape {
     GridSize grid;
@@ -569,34 +637,52 @@ TEST(Extraction, FileChangedBetweenTheScanAndTheFinalLoadIsScannedAgain) {
       const std::string input = saved_run(style, grid, shape.pairs, 1);
       const std::size_t pair_bytes = input.size() / static_cast<std::size_t>(shape.pairs);
       const std::string rerun = saved_run(style, grid, shape.pairs * 3 / 4, 1000);
+      std::string shorter_header = input;
+      shorter_header.replace(input.size() - pair_bytes, 4, int32_bytes(40));
       const struct {
         const char* name;
         std::function<void(const std::string&)> change;
+        bool framed_only;
       } changes[] = {
-          {"run again", [&](const std::string& path) { write_file(path, rerun); }},
+          {"run again", [&](const std::string& path) { write_file(path, rerun); }, false},
           {"cut between pairs",
-           [&](const std::string& path) { write_file(path, input.substr(0, pair_bytes * 10)); }},
+           [&](const std::string& path) { write_file(path, input.substr(0, pair_bytes * 10)); },
+           false},
+          {"cut after the first pair",
+           [&](const std::string& path) { write_file(path, input.substr(0, pair_bytes)); }, false},
           {"cut in a values record",
            [&](const std::string& path) {
              write_file(path, input.substr(0, input.size() - pair_bytes / 2));
-           }},
-          {"grown", [&](const std::string& path) { write_file(path, input + rerun); }},
+           },
+           false},
+          {"grown", [&](const std::string& path) { write_file(path, input + rerun); }, false},
+          {"the last header record's leading length field 40",
+           [&](const std::string& path) { write_file(path, shorter_header); }, true},
       };
+      const struct {
+        const char* name;
+        std::int64_t read_size;
+      } moments[] = {
+          {"before the final load", layer_bytes},
+          {"before the pairs are read again", regular_values_offset(static_cast<Style>(style))}};
       std::vector<ScanMode> modes = {ScanMode::kSkipAhead, ScanMode::kSkipAheadMapped};
       if (layer_bytes < 16384) modes.push_back(ScanMode::kAuto);  // walked, without helpers
       for (const auto& change : changes) {
-        for (ScanMode mode : modes) {
-          std::string changed;
-          const Extracted e =
-              extract_changing(input, change.change, style, grid, mode,
-                               {ChangingDisk::When::kBeforeReadOfSize, layer_bytes, -1}, &changed);
-          const std::string which = std::string(change.name) + ", columns " +
-                                    std::to_string(grid.column_count) + ", style " +
-                                    std::to_string(style) + ", mode " +
-                                    std::to_string(static_cast<int>(mode));
-          ASSERT_FALSE(changed.empty()) << which << ": no final array was loaded after the scan";
-          EXPECT_EQ(e, extract(changed, style, grid, ScanMode::kSequential, "previous output"))
-              << which;
+        if (change.framed_only && style != 1) continue;
+        for (const auto& moment : moments) {
+          for (ScanMode mode : modes) {
+            std::string changed;
+            const Extracted e = extract_changing(
+                input, change.change, style, grid, mode,
+                {ChangingDisk::When::kBeforeReadOfSize, moment.read_size, -1}, &changed);
+            const std::string which = std::string(change.name) + " " + moment.name + ", columns " +
+                                      std::to_string(grid.column_count) + ", style " +
+                                      std::to_string(style) + ", mode " +
+                                      std::to_string(static_cast<int>(mode));
+            ASSERT_FALSE(changed.empty()) << which << ": the moment never came";
+            EXPECT_EQ(e, extract(changed, style, grid, ScanMode::kSequential, "previous output"))
+                << which;
+          }
         }
       }
     }

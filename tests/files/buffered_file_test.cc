@@ -2,7 +2,8 @@
 // pass through the buffer: the record whose write fails, the message, whether the failure waits
 // for the end-of-run flush, and the bytes that reach the file. Shown by writing the same records
 // both ways onto a file that refuses its bytes past a limit, for limits at and around every
-// buffer boundary.
+// buffer boundary. And the writes that pass the buffer on: a record-framed record starts in a new
+// buffer when fewer than 12 bytes of it are free.
 
 #include "files/buffered_file.h"
 
@@ -105,6 +106,42 @@ TEST(BufferedFile, LargeWritesFailWhereWritesThroughTheBufferFail) {
         EXPECT_EQ(direct.bytes, through.bytes) << limit;
       }
     }
+  }
+}
+
+// The process's file system, with the size of every write call recorded.
+class WatchedWrites final : public ForwardingDisk {
+ public:
+  std::vector<std::int64_t> sizes;
+
+  PlatformResult write(Handle h, std::span<const ConstBytes> runs) override {
+    PlatformResult wrote = real_.write(h, runs);
+    sizes.push_back(wrote.value);
+    return wrote;
+  }
+};
+
+TEST(BufferedFile, RecordFramedRecordStartsInANewBufferWhenFewerThan12BytesAreFree) {
+  // A first record leaves `free` bytes of the buffer; then a header record of 52 bytes.
+  for (std::int64_t free : {4, 11, 12, 13}) {
+    TempDir dir;
+    const std::string path = dir.file("out.ucn");
+    write_file(path, "");
+    WatchedWrites disk;
+    BufferedFile file(disk, unit::kOutputFile);
+    ASSERT_TRUE(
+        file.attach(static_cast<Handle>(disk.open(path, Access::kReadWrite).value), true).ok());
+    const std::string first(static_cast<std::size_t>(8192 - 8 - free), 'f'), header(44, 'h');
+    for (const std::string* payload : {&first, &header}) {
+      const ConstBytes items[] = {{payload->data(), payload->size()}};
+      ASSERT_TRUE(write_record_to(file, Style::kRecordFramed, items).ok());
+    }
+    file.finish(true, [](const std::string& message, Severity) { ADD_FAILURE() << message; });
+    const std::vector<std::int64_t> expected = free < 12
+                                                   ? std::vector<std::int64_t>{8192 - free, 52}
+                                                   : std::vector<std::int64_t>{8192, 52 - free};
+    EXPECT_EQ(disk.sizes, expected) << free << " bytes free";
+    EXPECT_EQ(read_file(path).size(), 8192u + 52u - static_cast<std::size_t>(free));
   }
 }
 

@@ -1,9 +1,13 @@
 // Platform calls that fail, injected through the file seam: each gives its platform failure line
-// where the run reports it, and the ending goes on with the next unit.
+// where the run meets it, and the ending goes on with the next unit. The same faults on a disk
+// that hands out views and readers for helper threads, as the process's disk does, give the same
+// lines wherever the fast paths meet them.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include "console/name_field.h"
 #include "extract/extraction.h"
@@ -28,9 +32,20 @@ struct Fault {
   int from, to, error;
 };
 
+// The page size: a view of a file with an unreadable byte ends at the page that holds it.
+constexpr std::int64_t kPageBytes = 4096;
+
+// Calls fail as `fail` says, counted on the thread that owns the units. Every read of the byte at
+// `unreadable`, from any thread, fails with kIoError, as a read of a bad block does. With
+// `hands_out`, the disk hands out the process's views and readers for helper threads, wrapped so
+// that their reads of that byte fail too (they are not counted), and a view ends at the page that
+// holds the byte: where a real view meets the page as lost, the walk over it takes nothing from
+// there on and the reads of the plain scan meet the failure, as here.
 class FaultyDisk final : public ForwardingDisk {
  public:
   std::map<std::string, Fault> fail;
+  std::int64_t unreadable = -1;
+  bool hands_out = false;
 
   int create_empty(const std::string& path, const char*& failed_call) override {
     int real_error = real_.create_empty(path, failed_call);
@@ -50,7 +65,20 @@ class FaultyDisk final : public ForwardingDisk {
   }
   PlatformResult read_at(Handle h, void* data, std::size_t size, std::int64_t offset) override {
     if (int e = error("read")) return {0, e};
+    if (reads_unreadable(size, offset)) return {0, kIoError.code};
     return real_.read_at(h, data, size, offset);
+  }
+  std::unique_ptr<PositionedReader> parallel_reader(Handle h) override {
+    if (!hands_out) return nullptr;
+    std::unique_ptr<PositionedReader> reader = real_.parallel_reader(h);
+    if (!reader) return reader;
+    return std::make_unique<Reader>(*this, std::move(reader));
+  }
+  std::unique_ptr<MappedView> map(Handle h) override {
+    if (!hands_out) return nullptr;
+    std::unique_ptr<MappedView> view = real_.map(h);
+    if (!view || unreadable < 0) return view;
+    return std::make_unique<View>(std::move(view), unreadable / kPageBytes * kPageBytes);
   }
   PlatformResult write(Handle h, std::span<const ConstBytes> runs) override {
     if (int e = error("write")) return {0, e};
@@ -71,6 +99,36 @@ class FaultyDisk final : public ForwardingDisk {
   }
 
  private:
+  class Reader final : public PositionedReader {
+   public:
+    Reader(const FaultyDisk& disk, std::unique_ptr<PositionedReader> real)
+        : disk_(disk), real_(std::move(real)) {}
+    PlatformResult read_at(void* data, std::size_t size, std::int64_t offset) override {
+      if (disk_.reads_unreadable(size, offset)) return {0, kIoError.code};
+      return real_->read_at(data, size, offset);
+    }
+
+   private:
+    const FaultyDisk& disk_;
+    const std::unique_ptr<PositionedReader> real_;
+  };
+
+  class View final : public MappedView {
+   public:
+    View(std::unique_ptr<MappedView> real, std::int64_t end) : real_(std::move(real)), end_(end) {}
+    const unsigned char* data() const override { return real_->data(); }
+    std::int64_t size() const override { return std::min(real_->size(), end_); }
+    bool pages_lost() const override { return real_->pages_lost(); }
+    void release_below(std::int64_t offset) override { real_->release_below(offset); }
+
+   private:
+    const std::unique_ptr<MappedView> real_;
+    const std::int64_t end_;
+  };
+
+  bool reads_unreadable(std::size_t size, std::int64_t offset) const {
+    return unreadable >= offset && unreadable < offset + static_cast<std::int64_t>(size);
+  }
   int error(const std::string& call) {
     auto it = fail.find(call);
     int n = ++calls_[call];
@@ -86,15 +144,16 @@ struct Ending {
   std::string output;
 };
 
-// Runs the extraction of `input` (record-framed) with the faults; the output file holds
-// `old_output` before, or is missing when that is empty.
+// Runs the extraction of `input` with the faults; the output file holds `old_output` before, or
+// is missing when that is empty.
 Ending run_with_faults(FaultyDisk& disk, const std::string& input, const std::string& old_output,
-                       GridSize grid) {
+                       GridSize grid, Style style = Style::kRecordFramed,
+                       ScanMode mode = ScanMode::kAuto) {
   TempDir dir;
   write_file(dir.file("in.ucn"), input);
   if (!old_output.empty()) write_file(dir.file("out.ucn"), old_output);
   ExtractionRun run =
-      run_extraction_on(disk, dir.file("in.ucn"), dir.file("out.ucn"), Style::kRecordFramed, grid);
+      run_extraction_on(disk, dir.file("in.ucn"), dir.file("out.ucn"), style, grid, mode);
   Ending r;
   r.end = run.end == "written" ? run.end : run.end + " @" + std::to_string(run.statement);
   r.finishing = run.finishing;
@@ -213,18 +272,96 @@ TEST(PlatformFailure, EachFailedCallGivesItsLineWhereTheRunMeetsIt) {
        {io + "CloseHandle" + io_code + ", unit=10)."}},
   };
   for (const Case& c : cases) {
-    FaultyDisk disk;
-    disk.fail = c.fail;
-    Ending r = run_with_faults(disk, c.input, c.old_output, c.grid);
-    EXPECT_EQ(r.end, c.end) << c.name;
-    EXPECT_EQ(r.finishing, c.finishing) << c.name;
-    if (c.end != "written" && !c.old_output.empty()) {
-      EXPECT_EQ(r.output, c.old_output) << c.name << ": nothing written, old content kept";
-    }
-    if (c.end == "written" && c.finishing.empty()) {
-      EXPECT_EQ(r.output, c.input) << c.name << ": the restart file of the input";
+    // On a disk that hands out views and readers too: the scan walks these small layers' pairs in
+    // a view, and makes the same calls.
+    for (bool hands_out : {false, true}) {
+      const std::string which = std::string(c.name) + (hands_out ? ", views and readers" : "");
+      FaultyDisk disk;
+      disk.fail = c.fail;
+      disk.hands_out = hands_out;
+      Ending r = run_with_faults(disk, c.input, c.old_output, c.grid);
+      EXPECT_EQ(r.end, c.end) << which;
+      EXPECT_EQ(r.finishing, c.finishing) << which;
+      if (c.end != "written" && !c.old_output.empty()) {
+        EXPECT_EQ(r.output, c.old_output) << which << ": nothing written, old content kept";
+      }
+      if (c.end == "written" && c.finishing.empty()) {
+        EXPECT_EQ(r.output, c.input) << which << ": the restart file of the input";
+      }
     }
   }
+}
+
+// A byte that no read can get (a bad block) fails the read that needs it wherever the scan meets
+// it: the plain scan in the fill of the buffer's window that holds it, every skip-ahead scan in
+// the same window, read by the scan itself, by the read-ahead or the early loads (whose failed
+// reads the scan then makes itself), or where the walk over the view resumes reading. Each scan
+// gives the plain scan's report, with the statement of the record whose read needs that window
+// (76 for a header, 88 for a values record), and leaves the output file as it was.
+TEST(PlatformFailure, UnreadableByteGivesOnEveryScanTheReportOfThePlainScan) {
+  struct Shape {
+    Style style;
+    GridSize grid;
+    int pairs;
+  };
+  struct Case {
+    Shape shape;
+    std::vector<std::int64_t> unreadable;
+  };
+  // Small layers: the byte lies in the second half of a window, so that the walk, its view
+  // ending at the byte's page, resumes in that window and its read fails; the windows begin in
+  // header records, in values records and right at a values record's leading length field
+  // (148-byte framed pairs and 84-byte raw ones, at 8192). Large layers: in a header, and in the
+  // last values record, the one array of them that the skip-ahead scans read.
+  std::vector<std::int64_t> second_halves;
+  for (std::int64_t window = 8192; window <= 6 * 8192; window += 8192)
+    second_halves.push_back(window + 4096 + 12);
+  // Pairs of 5000 x 1 layers: framed, a header record of 52 bytes and a values record of 20008.
+  constexpr std::int64_t kFramedPair = 52 + 20008, kRawPair = 44 + 20000;
+  const Case cases[] = {
+      {{Style::kRecordFramed, {22, 1, 3}, 600}, second_halves},
+      {{Style::kRaw, {10, 1, 3}, 900}, second_halves},
+      {{Style::kRecordFramed, {5, 5, 2}, 600}, second_halves},
+      {{Style::kRaw, {7, 3, 4}, 800}, second_halves},
+      {{Style::kRecordFramed, {5000, 1, 2}, 20}, {12 * kFramedPair + 30, 20 * kFramedPair - 100}},
+      {{Style::kRaw, {5000, 1, 2}, 20}, {12 * kRawPair + 30, 20 * kRawPair - 100}},
+  };
+  const ScanMode modes[] = {ScanMode::kSkipAhead, ScanMode::kSkipAheadHelped,
+                            ScanMode::kSkipAheadMapped, ScanMode::kAuto};
+  std::set<int> statements;
+  for (const Case& c : cases) {
+    const Shape& shape = c.shape;
+    const int style = shape.style == Style::kRecordFramed ? 1 : 2;
+    std::string input;
+    for (int i = 0; i < shape.pairs; ++i) {
+      const std::int32_t layer = 1 + i % shape.grid.layer_count;
+      input += pair(style, saved_header(layer, i, shape.grid.column_count, shape.grid.row_count),
+                    static_cast<std::uint32_t>(i * 100));
+    }
+    for (std::int64_t unreadable : c.unreadable) {
+      ASSERT_LT(unreadable, static_cast<std::int64_t>(input.size()));
+      FaultyDisk plain;
+      plain.unreadable = unreadable;
+      const Ending sequential = run_with_faults(plain, input, "old output", shape.grid, shape.style,
+                                                ScanMode::kSequential);
+      const std::size_t at = sequential.end.rfind(" @");
+      ASSERT_EQ(sequential.end.substr(0, at), kIoError.text + " (ReadFile, errno=" +
+                                                  std::to_string(kIoError.code) + ", unit=10).")
+          << unreadable;
+      statements.insert(std::stoi(sequential.end.substr(at + 2)));
+      for (ScanMode mode : modes) {
+        FaultyDisk disk;
+        disk.unreadable = unreadable;
+        disk.hands_out = true;
+        const Ending e = run_with_faults(disk, input, "old output", shape.grid, shape.style, mode);
+        EXPECT_EQ(e.end, sequential.end)
+            << "style " << style << ", columns " << shape.grid.column_count << ", byte "
+            << unreadable << ", mode " << static_cast<int>(mode);
+        EXPECT_EQ(e.output, "old output");
+      }
+    }
+  }
+  EXPECT_EQ(statements, (std::set<int>{statement::kReadLayerHeader, statement::kReadLayerValues}));
 }
 
 TEST(PlatformFailure, FailedFlushKeepsWhatReachedTheFileAndCutsTheRest) {

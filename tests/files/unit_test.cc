@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "console/name_field.h"
@@ -174,6 +175,10 @@ TEST_F(FileFixture, StrayBytesAfterTheLastRecordEndTheFile) {
   }
 }
 
+// A header record shorter than a header fills the fields wholly in its payload, and the others
+// keep their values: a payload of 40 bytes reaches no byte of the layer index, one of 42 bytes
+// two of its four. So also where the buffer's first window ends inside the header record and the
+// read takes the rest from the next fill, wherever it ends.
 TEST_F(FileFixture, ShortHeaderFillsTheCompletedFieldsOnly) {
   HeaderFields fields;
   fields.int1 = 11;
@@ -182,17 +187,39 @@ TEST_F(FileFixture, ShortHeaderFillsTheCompletedFieldsOnly) {
   fields.columns = 5;
   fields.rows = 6;
   fields.layer = 9;
-  // A payload of 40 bytes reaches no byte of the layer index, one of 42 bytes two of its four.
-  for (std::size_t payload : {40u, 42u}) {
-    open_input(framed(header_payload(fields).substr(0, payload)), Style::kRecordFramed);
-    LayerHeader h;
-    h.layer_index = -4;
-    EXPECT_EQ(read_layer_header(input, h).status, 134);
-    EXPECT_EQ(h.header_int1, 11);
-    EXPECT_EQ(h.column_count, 5);
-    EXPECT_EQ(h.row_count, 6);
-    EXPECT_EQ(h.layer_index, -4) << payload;
-    input.finish(kNoReport);
+  const std::string payload = header_payload(fields);
+  LayerHeader before;
+  std::memset(static_cast<void*>(&before), 0xEE, sizeof before);
+  for (std::size_t length : {40u, 42u, 44u}) {
+    // -1: the header record at the file's start; else the window ends `into` bytes into its
+    // payload, after a record of `filler` bytes.
+    for (int into = -1; into <= static_cast<int>(length); ++into) {
+      const std::size_t filler =
+          into < 0 ? 0 : kTransferBufferBytes - 8 - 4 - static_cast<std::size_t>(into);
+      Unit in{process_disk(), unit::kInputFile};
+      write_file(dir.file("in.ucn"), (into < 0 ? "" : framed(std::string(filler, 'f'))) +
+                                         framed(payload.substr(0, length)));
+      in.open(make_name_field(dir.file("in.ucn")), Style::kRecordFramed, 50);
+      if (into >= 0) {
+        std::string passed(filler, '\0');
+        const Bytes filler_item[] = {{passed.data(), filler}};
+        ASSERT_TRUE(in.read(filler_item).ok());
+      }
+      LayerHeader h = before;
+      EXPECT_EQ(read_layer_header(in, h).status, length == 44 ? 0 : 134) << length << " " << into;
+      // Byte by byte: the payload's where a field lies wholly in it, else the old value's.
+      const auto* got = reinterpret_cast<const unsigned char*>(&h);
+      const auto* old = reinterpret_cast<const unsigned char*>(&before);
+      for (std::size_t b = 0; b < kLayerHeaderBytes; ++b) {
+        const bool in_label = b >= header_field::kLabel && b < header_field::kColumnCount;
+        const std::size_t field_end = in_label ? header_field::kColumnCount : b / 4 * 4 + 4;
+        const unsigned char expected =
+            field_end <= length ? static_cast<unsigned char>(payload[b]) : old[b];
+        ASSERT_EQ(got[b], expected) << "payload " << length << ", window ends " << into
+                                    << " bytes into it, header byte " << b;
+      }
+      in.finish(kNoReport);
+    }
   }
 }
 
@@ -301,14 +328,18 @@ TEST_F(FileFixture, ReadOnlyOutputIsRefusedAtTheFirstWriteAndKeepsItsContent) {
 }
 
 TEST_F(FileFixture, ExistingOutputIsCutBackToWhatThisRunWrote) {
-  for (std::size_t old_size : {10u, 5000u, 100000u}) {
+  // Old files shorter than, as long as, and one byte longer than the 44 bytes written.
+  for (std::size_t old_size : {10u, 43u, 44u, 45u, 5000u, 100000u}) {
     Unit out{process_disk(), unit::kOutputFile};
     write_file(dir.file("out.ucn"), std::string(old_size, 'o'));
     out.open(make_name_field(dir.file("out.ucn")), Style::kRaw, 57);
     EXPECT_EQ(read_file(dir.file("out.ucn")).size(), old_size);  // the open leaves it untouched
-    ASSERT_TRUE(write_layer_header(out, sample_header(1)).ok());
+    const LayerHeader header = sample_header(1);
+    ASSERT_TRUE(write_layer_header(out, header).ok());
     out.finish(kNoReport);
-    EXPECT_EQ(read_file(dir.file("out.ucn")).size(), 44u) << old_size;
+    EXPECT_EQ(read_file(dir.file("out.ucn")),
+              std::string(reinterpret_cast<const char*>(&header), sizeof header))
+        << old_size;
   }
 }
 

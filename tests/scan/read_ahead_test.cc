@@ -25,16 +25,28 @@ using namespace finalcon::testing;
 class WatchedDisk final : public ForwardingDisk {
  public:
   std::int64_t failing_offset = -1;
+  // A helper's read there waits until release() (at most ten seconds).
+  std::int64_t held_offset = -1;
 
   PlatformResult read_at(Handle h, void* data, std::size_t size, std::int64_t offset) override {
+    const bool helper = std::this_thread::get_id() != owner_;
+    if (helper && offset == held_offset) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait_for(lock, std::chrono::seconds(10), [&] { return released_; });
+    }
     PlatformResult got =
         offset == failing_offset ? PlatformResult{0, EIO} : real_.read_at(h, data, size, offset);
-    if (std::this_thread::get_id() != owner_) {
+    if (helper) {
       std::lock_guard<std::mutex> lock(mutex_);
       helper_reads_.insert(offset);
       changed_.notify_all();
     }
     return got;
+  }
+  void release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
   }
   // Helpers read through this disk's read_at(), so that the test sees their offsets.
   std::unique_ptr<PositionedReader> parallel_reader(Handle h) override {
@@ -73,6 +85,7 @@ class WatchedDisk final : public ForwardingDisk {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::set<std::int64_t> helper_reads_;
+  bool released_ = false;
 };
 
 struct OpenFile {
@@ -169,6 +182,31 @@ TEST(ReadAhead, HelpersARingAheadWaitUntilTheScanHasTakenItsWindows) {
     }
     take_all(from, to);
   }
+}
+
+// A window's place in the ring holds, until a helper reads the window into it, the window a ring
+// before: a fill there is left to the scan, never served with that window's bytes. One helper reads
+// the windows in turn and is held at window kRing, so that window kRing + 1's place still holds
+// window 1 when the scan, having passed window kRing, asks for it.
+TEST(ReadAhead, AWindowIsServedOnlyByItsOwnIndexNotByTheOneARingBefore) {
+  WatchedDisk disk;
+  constexpr std::int64_t kSpacing = 128;
+  constexpr auto kRing = static_cast<std::int64_t>(kReadAheadWindows);
+  const std::string bytes = pattern(static_cast<std::size_t>((kRing + 10) * kSpacing));
+  disk.held_offset = (kRing + 1) * kSpacing;  // window j lies at (j + 1) * kSpacing
+  OpenFile file(disk, bytes);
+  ReadAhead ahead(*file.reader, static_cast<std::int64_t>(bytes.size()), {kWindow, 1, 0, 1});
+  unsigned char window[kWindow];
+  PlatformResult got;
+  ASSERT_FALSE(ahead.take(0, window, got));
+  ASSERT_FALSE(ahead.take(kSpacing, window, got));
+  ASSERT_TRUE(disk.wait_for_helper_reads(2 * kSpacing, kRing * kSpacing, kSpacing));
+  for (std::int64_t j = 1; j < kRing; ++j) {
+    ASSERT_TRUE(ahead.take((j + 1) * kSpacing, window, got)) << j;
+  }
+  EXPECT_FALSE(ahead.take((kRing + 2) * kSpacing, window, got))
+      << "window " << kRing + 1 << " served with the bytes of window 1";
+  disk.release();
 }
 
 TEST(ReadAhead, NoHelpersWhenTooFewWindowsLieAhead) {
