@@ -47,12 +47,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
   app.allow_windows_style_options(false);
   CommandLine line;
   std::vector<std::string> names;
-  for (const OptionSpec& spec : options) {
+  for (const OptionSpec& given : options) {
     const std::string name =
-        spec.short_name ? std::string(spec.short_name) + "," + spec.name : spec.name;
-    names.push_back(spec.name);
-    std::vector<std::string>& values = line.values_[spec.name];
-    if (spec.takes_value) {
+        given.short_name ? std::string(given.short_name) + "," + given.name : given.name;
+    names.push_back(given.name);
+    std::vector<std::string>& values = line.values_[given.name];
+    if (given.takes_value) {
       app.add_option(name, values)->allow_extra_args(false);
     } else {
       app.add_flag_function(name, [&values](std::int64_t count) {
@@ -66,9 +66,9 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
     if (argument == "--") break;
     const std::size_t equals = argument.find('=');
     const std::string option = argument.substr(0, equals);
-    const auto spec = std::ranges::find_if(
+    const auto flag = std::ranges::find_if(
         options, [&](const OptionSpec& o) { return !o.takes_value && option == o.name; });
-    if (equals != std::string::npos && spec != options.end()) {
+    if (equals != std::string::npos && flag != options.end()) {
       throw ToolError(option + " takes no value, not '" + argument.substr(equals + 1) + "'");
     }
   }
