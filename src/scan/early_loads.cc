@@ -23,7 +23,7 @@ EarlyLoads::~EarlyLoads() {
 
 bool EarlyLoads::start(const EarlyLoadPlan& plan, const LayerSlots& slots, std::int64_t min_pairs,
                        int helpers) {
-  const auto layer_bytes = static_cast<std::int64_t>(plan.layer_bytes);
+  const std::int64_t layer_bytes = plan.shape.layer_bytes;
   if (helpers <= 0 || plan.spacing <= 0 || plan.file_length - plan.first_values < layer_bytes) {
     return false;
   }
@@ -33,7 +33,7 @@ bool EarlyLoads::start(const EarlyLoadPlan& plan, const LayerSlots& slots, std::
   slots_ = slots;
   const auto parts = static_cast<std::size_t>(helpers);
   try {
-    loaded_.assign(plan.layer_count + 1, untouched_);
+    loaded_.assign(static_cast<std::size_t>(plan.shape.layer_count) + 1, untouched_);
     threads_.reserve(parts);
     for (std::size_t part = 0; part < parts; ++part) {
       threads_.emplace_back([this, part, parts] {
@@ -59,23 +59,24 @@ void EarlyLoads::finish() {
 // helper's alone.
 void EarlyLoads::load(std::size_t part, std::size_t parts) {
   std::size_t share = 0;
-  for (std::size_t k = 1; k <= plan_.layer_count; ++k) share += k % parts == part ? 1 : 0;
+  const PairShape& shape = plan_.shape;
+  const auto layer_count = static_cast<std::size_t>(shape.layer_count);
+  for (std::size_t k = 1; k <= layer_count; ++k) share += k % parts == part ? 1 : 0;
   std::size_t found = 0;
-  std::int64_t reads_left = static_cast<std::int64_t>(plan_.layer_count) * 2 + kSpareHeaderReads;
-  const GridSize grid_size = {plan_.column_count, plan_.row_count,
-                              static_cast<std::int32_t>(plan_.layer_count)};
+  std::int64_t reads_left = static_cast<std::int64_t>(layer_count) * 2 + kSpareHeaderReads;
+  const GridSize grid_size = shape.grid();
   for (std::int64_t j = last_pair_; j >= 0 && found < share && reads_left > 0; --j) {
     if (stopping_.load()) return;
     --reads_left;
     const std::int64_t values = plan_.first_values + j * plan_.spacing;
-    const std::int64_t before = regular_values_offset(plan_.style);
+    const std::int64_t before = regular_values_offset(shape.style);
     if (values < before) continue;
     unsigned char bytes[kMostRegularValuesOffset];
     PlatformResult got =
         plan_.reader->read_at(bytes, static_cast<std::size_t>(before), values - before);
     FinalPair pair;
     if (got.error != 0 || got.value != before ||
-        !regular_pair_from(bytes, plan_.style, values, pair)) {
+        !regular_pair_from(bytes, shape.style, values, pair)) {
       continue;
     }
     if (!fits_grid(pair.header, grid_size)) continue;
@@ -90,10 +91,11 @@ void EarlyLoads::load(std::size_t part, std::size_t parts) {
 
 bool EarlyLoads::load_slot(std::size_t layer, std::int64_t offset) {
   auto* bytes = reinterpret_cast<unsigned char*>(slots_.slot(layer));
+  const auto layer_bytes = static_cast<std::size_t>(plan_.shape.layer_bytes);
   std::size_t done = 0;
-  while (done < plan_.layer_bytes) {
+  while (done < layer_bytes) {
     if (stopping_.load()) return false;
-    std::size_t piece = plan_.layer_bytes - done;
+    std::size_t piece = layer_bytes - done;
     if (piece > kLoadPieceBytes) piece = kLoadPieceBytes;
     PlatformResult got =
         plan_.reader->read_at(bytes + done, piece, offset + static_cast<std::int64_t>(done));

@@ -19,6 +19,7 @@
 #include "files/disk.h"
 #include "scan/final_pair.h"
 #include "scan/layer_slots.h"
+#include "scan/pair_shape.h"
 
 namespace finalcon {
 
@@ -27,11 +28,7 @@ struct EarlyLoadPlan {
   std::int64_t file_length = 0;
   std::int64_t first_values = 0;  // file offset of the first values record's bytes
   std::int64_t spacing = 0;       // from one values record's bytes to the next one's
-  Style style = Style::kRecordFramed;
-  std::size_t layer_bytes = 0;
-  std::int32_t column_count = 0;
-  std::int32_t row_count = 0;
-  std::size_t layer_count = 0;
+  PairShape shape;                // the pairs whose values the helpers load
 };
 
 class EarlyLoads {

@@ -14,15 +14,16 @@ constexpr std::int64_t kPrefetchPairs = 4;
 
 std::int32_t field_at(const unsigned char* bytes) { return length_field_value(bytes); }
 
-}  // namespace
-
-WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<FinalPair>& pairs,
-                   LayerHeader& last) {
-  const bool framed = shape.style == Style::kRecordFramed;
-  const std::int64_t field = leading_field_bytes(shape.style);
-  const std::int64_t header_record = header_record_bytes(shape.style);
-  const std::int64_t values_at = regular_values_offset(shape.style);
-  const std::int64_t pair_bytes = regular_pair_bytes(shape.style, shape.layer_bytes);
+// The walk in one style, so that the pair's geometry is known when the walk is compiled and the
+// loop keeps its few registers for the offsets that change.
+template <Style kStyle>
+WalkEnd walk_in_style(const WalkBytes& bytes, const PairShape& shape, std::vector<FinalPair>& pairs,
+                      LayerHeader& last) {
+  constexpr bool framed = kStyle == Style::kRecordFramed;
+  constexpr std::int64_t field = leading_field_bytes(kStyle);
+  constexpr std::int64_t header_record = header_record_bytes(kStyle);
+  constexpr std::int64_t values_at = regular_values_offset(kStyle);
+  const std::int64_t pair_bytes = regular_pair_bytes(kStyle, shape.layer_bytes);
   const unsigned char* const view = bytes.view->data();
   const std::int64_t end = bytes.view->size();
   const std::int64_t buffer_end = bytes.start + static_cast<std::int64_t>(bytes.buffered.size());
@@ -69,14 +70,20 @@ WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<F
   const auto header_length = static_cast<std::int64_t>(kLayerHeaderBytes);
   const std::int32_t values_length = framed ? static_cast<std::int32_t>(shape.layer_bytes) : 0;
   // The entered grid, which every header taken must fit.
-  const GridSize grid = {shape.column_count, shape.row_count, shape.layer_count};
+  const GridSize grid = shape.grid();
   const FinalPair* last_taken = nullptr;
+  // From a pair to the header, the values record's leading length field and the trailing length
+  // field of the pair kPrefetchPairs ahead, and to the end of that pair.
+  const std::int64_t ahead = kPrefetchPairs * pair_bytes;
+  const std::int64_t ahead_values = ahead + header_record + field;
+  const std::int64_t ahead_end = ahead + pair_bytes;
   while (walked.stop + pair_bytes <= end) {
     const std::int64_t at = walked.stop;
-    if (at + (kPrefetchPairs + 1) * pair_bytes <= end) {
-      __builtin_prefetch(view + at + kPrefetchPairs * pair_bytes);
-      __builtin_prefetch(view + at + kPrefetchPairs * pair_bytes + header_record + field);
-      __builtin_prefetch(view + at + (kPrefetchPairs + 1) * pair_bytes - field);
+    if (at + ahead_end <= end) {
+      const unsigned char* const pair = view + at;
+      __builtin_prefetch(pair + ahead);
+      __builtin_prefetch(pair + ahead_values);
+      __builtin_prefetch(pair + ahead_end - field);
     }
     // The trailing length fields are checked too, although a read never looks at them: a file
     // cut short reads as zeros in its last page, and no length field of a regular pair is zero.
@@ -103,6 +110,15 @@ WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<F
   if (last_taken != nullptr) last = last_taken->header;
   bytes.view->release_below(walked.stop);
   return walked;
+}
+
+}  // namespace
+
+WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<FinalPair>& pairs,
+                   LayerHeader& last) {
+  return shape.style == Style::kRecordFramed
+             ? walk_in_style<Style::kRecordFramed>(bytes, shape, pairs, last)
+             : walk_in_style<Style::kRaw>(bytes, shape, pairs, last);
 }
 
 }  // namespace finalcon

@@ -17,16 +17,9 @@
 #include "files/disk.h"
 #include "format/pair_geometry.h"
 #include "scan/final_pair.h"
+#include "scan/pair_shape.h"
 
 namespace finalcon {
-
-struct PairShape {
-  Style style = Style::kRecordFramed;
-  std::int32_t column_count = 0;
-  std::int32_t row_count = 0;
-  std::int32_t layer_count = 0;
-  std::int64_t layer_bytes = 0;
-};
 
 // The file's bytes as the walk sees them: those the unit's buffer still holds from `start` on,
 // then the view from the buffer's end on.

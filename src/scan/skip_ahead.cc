@@ -93,11 +93,7 @@ void SkipAheadScan::start_early_loads() {
   plan.file_length = input_->known_length();
   plan.first_values = values_at_[0];
   plan.spacing = spacing;
-  plan.style = shape_.style;
-  plan.layer_bytes = layer_bytes_;
-  plan.column_count = shape_.column_count;
-  plan.row_count = shape_.row_count;
-  plan.layer_count = static_cast<std::size_t>(shape_.layer_count);
+  plan.shape = shape_;
   early_loads_.start(plan, slots_, helpers_.min_pairs, helpers_.early_load_threads);
 }
 

@@ -50,11 +50,8 @@ TEST(EarlyLoads, EachLayersLastPredictedPairLandsInItsSlot) {
     plan.file_length = static_cast<std::int64_t>(bytes.size());
     plan.first_values = first_values;
     plan.spacing = pair_bytes;
-    plan.style = static_cast<Style>(style);
-    plan.layer_bytes = layer_bytes;
-    plan.column_count = kColumns;
-    plan.row_count = kRows;
-    plan.layer_count = kLayers;
+    plan.shape = {static_cast<Style>(style), kColumns, kRows, kLayers,
+                  static_cast<std::int64_t>(layer_bytes)};
     for (int helpers : {1, 2}) {
       std::fill(grid.begin(), grid.end(), 0);
       EarlyLoads loads;
