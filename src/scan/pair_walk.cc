@@ -9,8 +9,10 @@ namespace {
 
 // The walk asks the processor for the header of the pair this many pairs ahead, so that its bytes
 // are on their way while the pairs before it are checked: the walk's time is mostly the wait for
-// each header's bytes, which a memory read of pairs far apart cannot hide by itself.
-constexpr std::int64_t kPrefetchPairs = 4;
+// each header's bytes, which a memory read of pairs far apart cannot hide by itself. Measured on
+// layers of 20 x 20: 8 pairs ahead took 5% less time than 4 in the raw style and the same in the
+// record-framed one; 16 gained 3% more in the raw style and lost 2 to 3% in the other.
+constexpr std::int64_t kPrefetchPairs = 8;
 
 std::int32_t field_at(const unsigned char* bytes) { return length_field_value(bytes); }
 
