@@ -66,7 +66,10 @@ if(NOT LINTIAN)
   message("SKIPPED: lintian is not installed; the package's contents are as expected")
   return()
 endif()
-execute_process(COMMAND ${LINTIAN} --fail-on error,warning --display-info ${packages}
+# lintian leaves a scratch directory in TMPDIR behind: it gets one in the work directory.
+file(MAKE_DIRECTORY ${WORK_DIR}/lintian-tmp)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${WORK_DIR}/lintian-tmp
+                        ${LINTIAN} --fail-on error,warning --display-info ${packages}
                 RESULT_VARIABLE status OUTPUT_VARIABLE tags ERROR_VARIABLE errors)
 message("lintian: ${status}\n${tags}${errors}")
 if(status OR tags MATCHES "(^|\n)[EW]: ")
