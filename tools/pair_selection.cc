@@ -10,12 +10,13 @@
 namespace ucntools {
 
 bool PairSelection::keeps(const LayerHeader& h) const {
-  return std::ranges::any_of(times, [&](float t) { return header_time(h) == t; }) ||
+  return std::ranges::any_of(times, [&](float t) { return saved_time(h) == t; }) ||
          std::ranges::any_of(steps,
                              [&](const auto& step) {
-                               return h.header_int2 == step.first && h.header_int3 == step.second;
+                               return h.time_step == step.first && h.stress_period == step.second;
                              }) ||
-         std::ranges::any_of(transport_steps, [&](std::int32_t n) { return h.header_int1 == n; });
+         std::ranges::any_of(transport_steps,
+                             [&](std::int32_t n) { return h.transport_step == n; });
 }
 
 float parse_time(std::string_view text) {

@@ -24,6 +24,7 @@ using finalcon::kValueBytes;
 using finalcon::LayerHeader;
 using finalcon::length_field_value;
 using finalcon::payload_of;
+using finalcon::saved_time;
 using finalcon::Style;
 using finalcon::value_at;
 
@@ -43,10 +44,5 @@ bool is_layer_grid(const Grid& grid);
 std::size_t values_bytes(const Grid& grid);
 // The grid that a header gives.
 inline Grid grid_of(const LayerHeader& header) { return {header.column_count, header.row_count}; }
-
-// The header's real, the time of the saved result.
-inline float header_time(const LayerHeader& header) {
-  return std::bit_cast<float>(header.header_real);
-}
 
 }  // namespace ucntools
