@@ -1,8 +1,27 @@
 #include "file_shape.h"
 
+#include "format/grid_size.h"
+#include "format/layer_header.h"
+#include "format/pair_geometry.h"
 #include "tool_error.h"
 
 namespace ucntools {
+
+using finalcon::LayerGrid;
+
+using finalcon::grid_of;
+using finalcon::Style;
+
+using finalcon::header_from;
+using finalcon::is_layer_grid;
+
+using finalcon::kLayerHeaderBytes;
+using finalcon::kLengthFieldBytes;
+
+using finalcon::length_field_value;
+using finalcon::style_name;
+
+using finalcon::values_bytes;
 namespace {
 
 // A record-framed header record of exactly a header's bytes, with both length fields.
@@ -10,7 +29,7 @@ constexpr auto kFramedHeadBytes =
     static_cast<std::size_t>(finalcon::header_record_bytes(Style::kRecordFramed));
 constexpr auto kHeaderLength = static_cast<std::int32_t>(kLayerHeaderBytes);
 
-Grid grid_at(std::span<const std::byte> head, std::size_t header_at) {
+LayerGrid grid_at(std::span<const std::byte> head, std::size_t header_at) {
   return grid_of(header_from(head.data() + header_at));
 }
 
@@ -24,7 +43,7 @@ ShapeOfFile shape_of(InputFile& file) {
     return {ShapeFound::kShape, {Style::kRecordFramed, grid_at(head, kLengthFieldBytes)}};
   }
   if (head.size() < kLayerHeaderBytes) return {ShapeFound::kNeither, {}};
-  const Grid grid = grid_at(head, 0);
+  const LayerGrid grid = grid_at(head, 0);
   if (grid.columns <= 0 || grid.rows <= 0 || !is_layer_grid(grid)) return {};
   const auto pair = static_cast<std::size_t>(
       finalcon::regular_pair_bytes(Style::kRaw, static_cast<std::int64_t>(values_bytes(grid))));
@@ -41,9 +60,9 @@ std::string shape_text(const FileShape& shape, const char* style_option) {
 
 // The grid of the header at the start of a file of `style`, if the start holds a whole header
 // record whose grid a layer can have.
-std::optional<Grid> first_grid(InputFile& file, Style style) {
+std::optional<LayerGrid> first_grid(InputFile& file, Style style) {
   const std::span<const std::byte> head = file.head(kFramedHeadBytes);
-  Grid grid;
+  LayerGrid grid;
   if (style == Style::kRaw && head.size() >= kLayerHeaderBytes) {
     grid = grid_at(head, 0);
   } else if (style == Style::kRecordFramed && head.size() == kFramedHeadBytes &&
@@ -56,7 +75,7 @@ std::optional<Grid> first_grid(InputFile& file, Style style) {
   return grid;
 }
 
-Reading reading_of(InputFile& file, std::optional<Style> style, std::optional<Grid> grid,
+Reading reading_of(InputFile& file, std::optional<Style> style, std::optional<LayerGrid> grid,
                    const char* style_option) {
   Reading reading;
   if (style) {
@@ -85,7 +104,7 @@ Reading reading_of(InputFile& file, std::optional<Style> style, std::optional<Gr
 }
 
 std::string with_hint(const std::string& message, InputFile& file, std::optional<Style> style,
-                      std::optional<Grid> grid, const char* style_option) {
+                      std::optional<LayerGrid> grid, const char* style_option) {
   if (!style && !grid) return message;
   const ShapeOfFile found = shape_of(file);
   if (found.found != ShapeFound::kShape) return message;

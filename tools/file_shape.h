@@ -10,14 +10,15 @@
 #include <optional>
 #include <string>
 
+#include "format/grid_size.h"
+#include "format/pair_geometry.h"
 #include "input_file.h"
-#include "ucn_format.h"
 
 namespace ucntools {
 
 struct FileShape {
-  Style style = Style::kRecordFramed;
-  Grid grid;
+  finalcon::Style style = finalcon::Style::kRecordFramed;
+  finalcon::LayerGrid grid;
 };
 
 enum class ShapeFound { kShape, kEmpty, kNeither };
@@ -39,16 +40,17 @@ std::string shape_text(const FileShape& shape, const char* style_option);
 // empty file needs neither style nor grid. A file whose style cannot be told is a ToolError that
 // says how to give it with `style_option`.
 struct Reading {
-  Style style = Style::kRecordFramed;
-  std::optional<Grid> grid;  // none: the first header's once it is read (PairReader)
+  finalcon::Style style = finalcon::Style::kRecordFramed;
+  std::optional<finalcon::LayerGrid> grid;  // none: the first header's once it is read (PairReader)
   bool grid_given = false;
 };
-Reading reading_of(InputFile& file, std::optional<Style> style, std::optional<Grid> grid,
-                   const char* style_option);
+Reading reading_of(InputFile& file, std::optional<finalcon::Style> style,
+                   std::optional<finalcon::LayerGrid> grid, const char* style_option);
 
 // The message of a failure met while reading `file` with a style or grid that the user gave,
 // followed by what the file seems to hold when that differs from what was given.
-std::string with_hint(const std::string& message, InputFile& file, std::optional<Style> style,
-                      std::optional<Grid> grid, const char* style_option);
+std::string with_hint(const std::string& message, InputFile& file,
+                      std::optional<finalcon::Style> style, std::optional<finalcon::LayerGrid> grid,
+                      const char* style_option);
 
 }  // namespace ucntools

@@ -4,7 +4,16 @@
 #include <cmath>
 #include <string>
 
+#include "format/layer_header.h"
+
 namespace ucntools {
+
+using finalcon::LayerHeader;
+
+using finalcon::kValueBytes;
+using finalcon::saved_time;
+
+using finalcon::value_at;
 namespace {
 
 // The label in quotes, bytes outside printable ASCII (and quote and backslash) as \xNN.

@@ -6,8 +6,13 @@
 #include <string>
 
 #include "command_line.h"
+#include "format/layer_header.h"
 
 namespace ucntools {
+
+using finalcon::LayerHeader;
+
+using finalcon::saved_time;
 
 bool PairSelection::keeps(const LayerHeader& h) const {
   return std::ranges::any_of(times, [&](float t) { return saved_time(h) == t; }) ||

@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <array>
 
+#include "format/pair_geometry.h"
 #include "tool_error.h"
 
 namespace ucntools {
+
+using finalcon::Style;
+
+using finalcon::kLengthFieldBytes;
+using finalcon::length_field_value;
+
 namespace {
 
 // A payload read into a growing buffer grows by at most this much at a time.

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "format/pair_geometry.h"
 #include "input_file.h"
-#include "ucn_format.h"
 
 namespace ucntools {
 
 class RecordReader {
  public:
-  RecordReader(InputFile& file, Style style) : file_(file), style_(style) {}
+  RecordReader(InputFile& file, finalcon::Style style) : file_(file), style_(style) {}
 
   // Reads the next record, whose payload must be exactly payload.size() bytes, into payload.
   // Returns false when the file ends before the record's first byte. `what` names the record in
@@ -44,7 +44,7 @@ class RecordReader {
   [[noreturn]] void malformed(const std::string& what, std::uint64_t at, const std::string& text);
 
   InputFile& file_;
-  Style style_;
+  finalcon::Style style_;
 };
 
 }  // namespace ucntools

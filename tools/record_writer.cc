@@ -5,10 +5,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "format/pair_geometry.h"
 #include "tool_error.h"
 #include "tool_platform.h"
 
 namespace ucntools {
+
+using finalcon::Style;
+
+using finalcon::kLengthFieldBytes;
 namespace {
 
 // The writer's buffer gathers the small parts (length fields, headers); a part of at least

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "ucn_format.h"
+#include "format/pair_geometry.h"
 
 namespace ucntools {
 
 class RecordWriter {
  public:
   // Creates the file `path` (or empties an existing one).
-  RecordWriter(const std::string& path, Style style);
+  RecordWriter(const std::string& path, finalcon::Style style);
   // Takes over `file`, opened for writing, and closes it unless `close` is false (standard
   // output); `path` names it in messages.
-  RecordWriter(std::FILE* file, const std::string& path, Style style, bool close = true);
+  RecordWriter(std::FILE* file, const std::string& path, finalcon::Style style, bool close = true);
   ~RecordWriter();
   RecordWriter(const RecordWriter&) = delete;
   RecordWriter& operator=(const RecordWriter&) = delete;
@@ -36,7 +36,7 @@ class RecordWriter {
   void flush();
 
   std::string path_;
-  Style style_;
+  finalcon::Style style_;
   std::FILE* file_ = nullptr;
   bool close_ = true;
   std::vector<std::byte> buffer_;

@@ -4,7 +4,15 @@
 #include <charconv>
 #include <cstring>
 
+#include "format/layer_header.h"
+
 namespace ucntools {
+
+using finalcon::LayerHeader;
+
+using finalcon::payload_of;
+using finalcon::saved_time;
+
 namespace {
 
 // The first seven header fields: all but the layer index.

@@ -16,6 +16,8 @@
 #include "command_line.h"
 #include "console/standard_streams.h"
 #include "file_shape.h"
+#include "format/grid_size.h"
+#include "format/pair_geometry.h"
 #include "interrupt_cleanup.h"
 #include "pair_copy.h"
 #include "pair_reader.h"
@@ -27,9 +29,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ucntools::Grid;
+using finalcon::LayerGrid;
+
+using finalcon::Style;
 using ucntools::PairReader;
-using ucntools::Style;
+
 using ucntools::ToolError;
 
 constexpr char kUsage[] =
@@ -97,7 +101,7 @@ struct Arguments {
   ucntools::PairSelection selection;
   bool last = false;
   std::string in, out;
-  std::optional<Grid> grid;
+  std::optional<LayerGrid> grid;
 
   bool selective() const { return last || !selection.empty(); }
 };

@@ -12,6 +12,9 @@
 #include "command_line.h"
 #include "console/standard_streams.h"
 #include "file_shape.h"
+#include "format/grid_size.h"
+#include "format/layer_header.h"
+#include "format/pair_geometry.h"
 #include "layer_list.h"
 #include "listing.h"
 #include "pair_reader.h"
@@ -20,9 +23,11 @@
 
 namespace {
 
-using ucntools::Grid;
-using ucntools::LayerHeader;
-using ucntools::Style;
+using finalcon::LayerGrid;
+
+using finalcon::LayerHeader;
+using finalcon::Style;
+
 using ucntools::ToolError;
 
 constexpr char kUsage[] =
@@ -85,7 +90,7 @@ struct Arguments {
   bool check_restart = false;
   std::optional<std::int64_t> layers;
   std::string file;
-  std::optional<Grid> grid;
+  std::optional<LayerGrid> grid;
 };
 
 Arguments parse(const ucntools::CommandLine& line) {
@@ -112,12 +117,12 @@ Arguments parse(const ucntools::CommandLine& line) {
 // The listing's first lines: what the file was read as, and the column headings.
 // An empty file has no style unless one was given.
 void print_title(const ucntools::InputFile& file, const Arguments& a, Style style,
-                 const std::optional<Grid>& grid, bool empty) {
+                 const std::optional<LayerGrid>& grid, bool empty) {
   std::string title = file.name() + ": ";
   if (empty && !a.style) {
     title += "empty file";
   } else {
-    title += std::string(ucntools::style_name(style)) + " style";
+    title += std::string(finalcon::style_name(style)) + " style";
     if (grid) {
       title += ", " + std::to_string(grid->columns) + " columns x " + std::to_string(grid->rows) +
                " rows";
