@@ -15,7 +15,7 @@
 
 #include "command_line.h"
 #include "console/standard_streams.h"
-#include "file_shape.h"
+#include "file_reading.h"
 #include "format/grid_size.h"
 #include "format/pair_geometry.h"
 #include "interrupt_cleanup.h"

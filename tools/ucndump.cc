@@ -11,7 +11,7 @@
 
 #include "command_line.h"
 #include "console/standard_streams.h"
-#include "file_shape.h"
+#include "file_reading.h"
 #include "format/grid_size.h"
 #include "format/layer_header.h"
 #include "format/pair_geometry.h"
