@@ -16,12 +16,10 @@
 
 namespace ucntools {
 
-using finalcon::LayerGrid;
-
 using finalcon::is_layer_grid;
-using finalcon::Style;
-
 using finalcon::kMostRecordValues;
+using finalcon::LayerGrid;
+using finalcon::Style;
 namespace {
 
 const std::vector<std::string> kNone;

@@ -8,11 +8,9 @@
 
 namespace ucntools {
 
-using finalcon::LayerHeader;
-
 using finalcon::kValueBytes;
+using finalcon::LayerHeader;
 using finalcon::saved_time;
-
 using finalcon::value_at;
 namespace {
 

@@ -9,17 +9,13 @@
 
 namespace ucntools {
 
-using finalcon::LayerGrid;
-
-using finalcon::LayerHeader;
-using finalcon::Style;
-
 using finalcon::grid_of;
 using finalcon::header_from;
-
 using finalcon::is_layer_grid;
 using finalcon::kLayerHeaderBytes;
-
+using finalcon::LayerGrid;
+using finalcon::LayerHeader;
+using finalcon::Style;
 using finalcon::values_bytes;
 
 PairReader::PairReader(InputFile& file, Style style, std::optional<LayerGrid> grid, bool grid_given,

@@ -11,7 +11,6 @@
 namespace ucntools {
 
 using finalcon::LayerHeader;
-
 using finalcon::saved_time;
 
 bool PairSelection::keeps(const LayerHeader& h) const {

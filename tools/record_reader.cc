@@ -8,10 +8,9 @@
 
 namespace ucntools {
 
-using finalcon::Style;
-
 using finalcon::kLengthFieldBytes;
 using finalcon::length_field_value;
+using finalcon::Style;
 
 namespace {
 

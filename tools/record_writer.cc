@@ -11,9 +11,8 @@
 
 namespace ucntools {
 
-using finalcon::Style;
-
 using finalcon::kLengthFieldBytes;
+using finalcon::Style;
 namespace {
 
 // The writer's buffer gathers the small parts (length fields, headers); a part of at least

@@ -9,7 +9,6 @@
 namespace ucntools {
 
 using finalcon::LayerHeader;
-
 using finalcon::payload_of;
 using finalcon::saved_time;
 

@@ -30,7 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using finalcon::LayerGrid;
-
 using finalcon::Style;
 using ucntools::PairReader;
 

@@ -24,10 +24,8 @@
 namespace {
 
 using finalcon::LayerGrid;
-
 using finalcon::LayerHeader;
 using finalcon::Style;
-
 using ucntools::ToolError;
 
 constexpr char kUsage[] =

@@ -21,7 +21,6 @@
 namespace {
 
 using finalcon::LayerHeader;
-
 using finalcon::Style;
 using ucntools::ToolError;
 
