@@ -3,6 +3,11 @@
 // that of the first header) or, without one, against the first header's, and a header that the
 // file ends after. A failure throws a ToolError naming the record and its offset. With `places`
 // every pair's place is noted, for go_to(); the file must then be a regular file.
+//
+// The pair check compares a header's columns and rows only: a pair of any layer index is read,
+// as the listing and the copy take every pair. The program's fit rule (format/grid_size.h:
+// fits_grid) asks the layer index too, in 1 to the entered layers: a header that does not fit
+// ends its extraction as inconsistent.
 #pragma once
 
 #include <cstddef>

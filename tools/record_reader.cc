@@ -66,7 +66,8 @@ bool RecordReader::record(const Target& target, std::size_t size, const std::str
   if (got == 0) return false;
   if (got < field.size()) {
     malformed(what, start,
-              "file ends inside the leading length field (" + std::to_string(got) + " of 4 bytes)");
+              "file ends inside the leading length field (" + std::to_string(got) + " of " +
+                  std::to_string(kLengthFieldBytes) + " bytes)");
   }
   const std::int32_t length = length_field_value(field.data());
   if (length < 0) malformed(what, start, "negative length field " + std::to_string(length));

@@ -1,5 +1,11 @@
 // Reading the records of a concentration file front to back with their framing checked: every
 // malformed record throws a ToolError that names the record and its offset in the file.
+//
+// The rule of a checker, stricter than the program's reader (src/files/records.h), which must
+// read what the program has always read: a record-framed record's leading length field must
+// equal the payload's size (a negative one is refused, not taken as an empty payload) and its
+// trailing length field must equal the leading one. Every size and offset comes from the format
+// (src/format); the two readers share nothing else.
 #pragma once
 
 #include <cstddef>
