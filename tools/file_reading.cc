@@ -24,6 +24,26 @@ std::string shape_text(const FileShape& shape, const char* style_option) {
          std::to_string(shape.grid.columns) + " x " + std::to_string(shape.grid.rows) + " cells";
 }
 
+std::string reading_help(const char* style_option, const char* of_file) {
+  return std::string(
+             "The three integers of a layer header are those that the transport model writes: "
+             "NTRANS\n"
+             "(the transport step), KSTP (the time step) and KPER (the stress period); its real "
+             "is the\n"
+             "time.\n"
+             "\n"
+             "Without ") +
+         style_option + " the record style" + of_file +
+         " is told from the file: record-framed when it starts\n"
+         "with a length field of 44 and the 4 bytes at offset 48 hold 44 too; raw when it does\n"
+         "not, its first header's column and row counts are positive and a whole pair fits in "
+         "the\n"
+         "file. Without NCOL and NROW (give both or neither) the grid is the first header's. "
+         "Every\n"
+         "header is checked against the grid.\n"
+         "\n";
+}
+
 Reading reading_of(InputFile& file, std::optional<Style> style, std::optional<LayerGrid> grid,
                    const char* style_option) {
   Reading reading;

@@ -20,6 +20,11 @@ finalcon::ShapeOfFile shape_of(InputFile& file);
 // that gives the style (`style_option`).
 std::string shape_text(const finalcon::FileShape& shape, const char* style_option);
 
+// The help's paragraphs on the header's integers and on the style and grid told from the file,
+// which ucndump and ucnconvert both show: `style_option` gives the style, `of_file` names the
+// file after "the record style" (" of IN", or "" for the one file).
+std::string reading_help(const char* style_option, const char* of_file);
+
 // The style and grid with which a tool reads `file`: those given, the rest from the file. The
 // grid not given is the first header's, when the start of the file holds one in the style; an
 // empty file needs neither style nor grid. A file whose style cannot be told is a ToolError that

@@ -39,22 +39,16 @@ constexpr char kUsage[] =
     "Usage: ucnconvert [--from 1|2] [--to 1|2] [--time T]... [--step KSTP,KPER]...\n"
     "                  [--ntrans N]... [--last] IN OUT [NCOL NROW]\n";
 
-constexpr char kHelp[] =
+// The help's part before the paragraphs that both tools share.
+constexpr char kHelpIntroduction[] =
     "Copies the pairs of records (a layer header, then its layer values) of the concentration\n"
     "file IN ('-': standard input) into a new file OUT ('-': standard output): all of them in\n"
     "the other record style, or those that a selection keeps in the style of IN; --to gives\n"
     "OUT's style. Header fields, label bytes and values are copied bit for bit.\n"
-    "\n"
-    "The three integers of a layer header are those that the transport model writes: NTRANS\n"
-    "(the transport step), KSTP (the time step) and KPER (the stress period); its real is the\n"
-    "time.\n"
-    "\n"
-    "Without --from the record style of IN is told from the file: record-framed when it starts\n"
-    "with a length field of 44 and the 4 bytes at offset 48 hold 44 too; raw when it does\n"
-    "not, its first header's column and row counts are positive and a whole pair fits in the\n"
-    "file. Without NCOL and NROW (give both or neither) the grid is the first header's. Every\n"
-    "header is checked against the grid.\n"
-    "\n"
+    "\n";
+
+// The help's part after the paragraphs that both tools share (reading_help).
+constexpr char kHelpOptions[] =
     "Options:\n"
     "  --from 1|2        record style of IN: 1 record-framed, every record between two 4-byte\n"
     "                    length fields; 2 raw, records back to back (default: told from IN)\n"
@@ -182,9 +176,11 @@ int convert(const Arguments& a) {
 int main(int argc, char** argv) {
   finalcon::hold_standard_streams();
   ucntools::prepare_interrupt_cleanup();
+  const std::string help =
+      kHelpIntroduction + ucntools::reading_help("--from", " of IN") + kHelpOptions;
   Arguments arguments;
   return ucntools::run_tool(
-      {"ucnconvert", kUsage, kHelp, kOptions}, argc, argv,
+      {"ucnconvert", kUsage, help.c_str(), kOptions}, argc, argv,
       [&](const ucntools::CommandLine& line) { arguments = parse(line); },
       [&] { return convert(arguments); });
 }

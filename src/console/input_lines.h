@@ -29,6 +29,8 @@ inline constexpr char kCtrlZ = 26;
 // What peek() gives at the end of a line: its line end, or the end of the data.
 inline constexpr int kEndOfLine = -1;
 
+// Each call that reads takes the statement of the read it serves: a failed read of standard
+// input, or input that cannot be read as text, raises its failure report for that statement.
 class InputLines {
  public:
   explicit InputLines(Console& console) : console_(console) {}
@@ -46,9 +48,6 @@ class InputLines {
 
   // Passes over the rest of the current line, its line end included.
   void finish_line(int statement);
-
-  // A failed read of standard input, or input that cannot be read as text, raises its failure
-  // report for the statement that the call is given.
 
  private:
   static constexpr int kUnknown = -2;  // the character at the read position is not yet taken
@@ -81,7 +80,8 @@ class InputLines {
   bool utf16_at_ctrl_z_ = false;  // the decoded bytes end with a Ctrl-Z: nothing more is data
 };
 
-// Error 21: a read needs a line and standard input has none left.
+// The report of a read that needs a line when standard input has none left: the end-of-file line
+// of the console's unit (message::kEndOfFile, unit 5).
 Failure end_of_input(int statement);
 
 // Standard input in UTF-16 holds a character outside ASCII (or a last byte that completes none).
