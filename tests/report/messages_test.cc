@@ -524,7 +524,8 @@ TEST(Catalogue, TheReadmeCopiesNoFailureLineAndPointsToTheManual) {
     }
   }
   bool points = false;
-  for (const std::string& line : readme) points = points || line.find("WHEN A RUN FAILS") != std::string::npos;
+  for (const std::string& line : readme)
+    points = points || line.find("WHEN A RUN FAILS") != std::string::npos;
   EXPECT_TRUE(points) << "README.md does not send the reader to finalcon(1), WHEN A RUN FAILS";
 }
 
