@@ -45,8 +45,8 @@ struct RegularInput {
   std::uint64_t at = 0;
 };
 // Whether standard input is a regular file (POSIX: fstat and lseek of descriptor 0; Windows: a
-// disk file that is not a directory, by GetFileType and GetFileInformationByHandle of the standard
-// input handle), and if so its length and offset in `input`.
+// disk file that is not a directory, by GetFileType and GetFileInformationByHandleEx of the
+// standard input handle), and if so its length and offset in `input`.
 bool standard_input_is_regular(RegularInput& input);
 
 // A name as a path of the file system, and a path back as a name.

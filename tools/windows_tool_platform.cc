@@ -63,14 +63,16 @@ bool is_console(std::FILE* stream) {
 bool standard_input_is_regular(RegularInput& input) {
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdin)));
   if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) return false;
-  BY_HANDLE_FILE_INFORMATION information;
-  if (!GetFileInformationByHandle(handle, &information) ||
-      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  // The standard information needs no more access than reading: Wine refuses the older
+  // GetFileInformationByHandle on a handle it made of an inherited file.
+  FILE_STANDARD_INFO information{};
+  if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &information, sizeof information) ||
+      information.Directory) {
     return false;
   }
   LARGE_INTEGER at{};
   if (!SetFilePointerEx(handle, LARGE_INTEGER{}, &at, FILE_CURRENT)) return false;
-  input.length = std::uint64_t{information.nFileSizeHigh} << 32 | information.nFileSizeLow;
+  input.length = static_cast<std::uint64_t>(information.EndOfFile.QuadPart);
   input.at = static_cast<std::uint64_t>(at.QuadPart);
   return true;
 }

@@ -51,7 +51,8 @@ class WindowsStreams final : public Streams {
   }
 
   // A disk file is always ready; a pipe once PeekNamedPipe counts bytes in it or finds its
-  // writer gone. A character device (the null device, a serial port) is not looked ahead into.
+  // writer gone (Wine cannot peek into a pipe made of a Linux pipe: it is then never ready). A
+  // character device (the null device, a serial port) is not looked ahead into.
   bool input_ready() override {
     HANDLE handle = standard_handle(Stream::kInput);
     if (missing(handle)) return true;
