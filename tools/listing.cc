@@ -17,7 +17,7 @@ namespace {
 // The label in quotes, bytes outside printable ASCII (and quote and backslash) as \xNN.
 std::string quoted_label(const LayerHeader& h) {
   std::string text = "\"";
-  for (unsigned char byte : h.label) {
+  for (unsigned char byte : h.header_label) {
     if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
       text += static_cast<char>(byte);
     } else {
@@ -50,8 +50,9 @@ void print_summary_line(std::FILE* out, std::int64_t pair, const LayerHeader& h,
     ++counted;
   }
   std::fprintf(out, "%6lld %8d %8d %8d %15.7E  %-20s %6d %6d %6d", static_cast<long long>(pair),
-               h.transport_step, h.time_step, h.stress_period, static_cast<double>(saved_time(h)),
-               quoted_label(h).c_str(), h.column_count, h.row_count, h.layer_index);
+               transport_step(h), time_step(h), stress_period(h),
+               static_cast<double>(saved_time(h)), quoted_label(h).c_str(), h.column_count,
+               h.row_count, h.layer_index);
   if (counted == 0) {
     std::fprintf(out, " %15s %15s %15s\n", "-", "-", "-");
   } else {
@@ -61,9 +62,9 @@ void print_summary_line(std::FILE* out, std::int64_t pair, const LayerHeader& h,
 }
 
 void print_listing_header(std::FILE* out, const LayerHeader& h) {
-  std::fprintf(out, "header %d %d %d %08X ", h.transport_step, h.time_step, h.stress_period,
-               h.time_bits);
-  for (unsigned char byte : h.label) std::fprintf(out, "%02X", byte);
+  std::fprintf(out, "header %d %d %d %08X ", transport_step(h), time_step(h), stress_period(h),
+               h.header_real);
+  for (unsigned char byte : h.header_label) std::fprintf(out, "%02X", byte);
   std::fprintf(out, " %d %d %d\n", h.column_count, h.row_count, h.layer_index);
 }
 

@@ -17,10 +17,10 @@ bool PairSelection::keeps(const LayerHeader& h) const {
   return std::ranges::any_of(times, [&](float t) { return saved_time(h) == t; }) ||
          std::ranges::any_of(steps,
                              [&](const auto& step) {
-                               return h.time_step == step.first && h.stress_period == step.second;
+                               return time_step(h) == step.first && stress_period(h) == step.second;
                              }) ||
          std::ranges::any_of(transport_steps,
-                             [&](std::int32_t n) { return h.transport_step == n; });
+                             [&](std::int32_t n) { return transport_step(h) == n; });
 }
 
 float parse_time(std::string_view text) {

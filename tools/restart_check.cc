@@ -20,11 +20,11 @@ constexpr std::size_t kCarriedBytes = finalcon::header_field::kLayerIndex;
 // The names of the carried fields in which two headers differ: "ntrans, kper and time".
 std::string differing_fields(const LayerHeader& a, const LayerHeader& b) {
   std::vector<const char*> names;
-  if (a.transport_step != b.transport_step) names.push_back("ntrans");
-  if (a.time_step != b.time_step) names.push_back("kstp");
-  if (a.stress_period != b.stress_period) names.push_back("kper");
-  if (a.time_bits != b.time_bits) names.push_back("time");
-  if (std::memcmp(a.label, b.label, sizeof a.label) != 0) {
+  if (transport_step(a) != transport_step(b)) names.push_back("ntrans");
+  if (time_step(a) != time_step(b)) names.push_back("kstp");
+  if (stress_period(a) != stress_period(b)) names.push_back("kper");
+  if (a.header_real != b.header_real) names.push_back("time");
+  if (std::memcmp(a.header_label, b.header_label, sizeof a.header_label) != 0) {
     names.push_back("label");
   }
   if (a.column_count != b.column_count) names.push_back("columns");

@@ -109,15 +109,15 @@ int generate(const Arguments& a) {
   std::vector<std::byte> values(finalcon::values_bytes({a.columns, a.rows}));
   const std::size_t layer_values = values.size() / finalcon::kValueBytes;
   LayerHeader header;
-  std::memcpy(header.label, kLabel, finalcon::kLabelBytes);
+  std::memcpy(header.header_label, kLabel, finalcon::kLabelBytes);
   header.column_count = a.columns;
   header.row_count = a.rows;
   const std::uint64_t seed = mix(a.seed);
   for (std::int32_t t = 1; t <= a.times; ++t) {
-    header.transport_step = t;
-    header.time_step = 1;
-    header.stress_period = 10 * t;
-    header.time_bits = std::bit_cast<std::uint32_t>(10.0f * static_cast<float>(t));
+    header.header_int1 = t;  // the transport step, time step 1 of stress period 10 t
+    header.header_int2 = 1;
+    header.header_int3 = 10 * t;
+    header.header_real = std::bit_cast<std::uint32_t>(10.0f * static_cast<float>(t));
     for (std::int32_t k = 1; k <= a.layers; ++k) {
       header.layer_index = k;
       const std::uint64_t base = (static_cast<std::uint64_t>(t) << 32 | std::uint32_t(k)) *

@@ -18,9 +18,9 @@ ConstBytes item(const T& field) {
 // The header's fields are items of their own, so that a read that fails part way changes only
 // the fields it completed.
 Outcome read_layer_header(Unit& unit, LayerHeader& h, RecordPlace* place) {
-  const Bytes items[] = {item(h.transport_step), item(h.time_step),  item(h.stress_period),
-                         item(h.time_bits),      item(h.label),      item(h.column_count),
-                         item(h.row_count),      item(h.layer_index)};
+  const Bytes items[] = {item(h.header_int1), item(h.header_int2),  item(h.header_int3),
+                         item(h.header_real), item(h.header_label), item(h.column_count),
+                         item(h.row_count),   item(h.layer_index)};
   return unit.read(items, place);
 }
 

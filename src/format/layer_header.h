@@ -1,11 +1,12 @@
 // The two payloads of a concentration file: the layer header and the layer values.
 //
 // Layer header payload, 44 bytes, the fields as the transport model writes them:
-//   0  transport_step  signed 32-bit  the transport step (NTRANS)
-//   4  time_step       signed 32-bit  the time step of the flow model (KSTP)
-//   8  stress_period   signed 32-bit  the stress period (KPER)
-//  12  time_bits       32-bit real    the time of the saved result, moved as its bit pattern
-//  16  label           16 bytes       the text that names the array ("CONCENTRATION   ")
+//   0  header_int1   signed 32-bit  the transport step (NTRANS): transport_step()
+//   4  header_int2   signed 32-bit  the time step of the flow model (KSTP): time_step()
+//   8  header_int3   signed 32-bit  the stress period (KPER): stress_period()
+//  12  header_real   32-bit real    the time of the saved result, moved as its bit pattern:
+//                                   saved_time()
+//  16  header_label  16 bytes       the text that names the array ("CONCENTRATION   ")
 //  32  column_count, 36 row_count, 40 layer_index (signed 32-bit): the layer's grid and its index
 // Layer values payload: row_count rows of column_count 32-bit reals, columns fastest. Every
 // number is little-endian, as in memory on every platform that builds this code; nothing is ever
@@ -31,10 +32,10 @@ inline constexpr std::size_t kValueBytes = 4;
 
 // Offsets of the layer header's fields in its payload.
 namespace header_field {
-inline constexpr std::size_t kTransportStep = 0;
-inline constexpr std::size_t kTimeStep = 4;
-inline constexpr std::size_t kStressPeriod = 8;
-inline constexpr std::size_t kTimeBits = 12;
+inline constexpr std::size_t kInt1 = 0;   // the transport step
+inline constexpr std::size_t kInt2 = 4;   // the time step
+inline constexpr std::size_t kInt3 = 8;   // the stress period
+inline constexpr std::size_t kReal = 12;  // the time
 inline constexpr std::size_t kLabel = 16;
 inline constexpr std::size_t kColumnCount = 32;
 inline constexpr std::size_t kRowCount = 36;
@@ -44,21 +45,21 @@ inline constexpr std::size_t kLayerIndex = 40;
 // The layer header's fields in payload order; its bytes in memory are the payload's, so two
 // headers are equal exactly when their payloads are.
 struct LayerHeader {
-  std::int32_t transport_step = 0;
-  std::int32_t time_step = 0;
-  std::int32_t stress_period = 0;
-  std::uint32_t time_bits = 0;  // the real's bit pattern
-  unsigned char label[kLabelBytes] = {};
+  std::int32_t header_int1 = 0;
+  std::int32_t header_int2 = 0;
+  std::int32_t header_int3 = 0;
+  std::uint32_t header_real = 0;  // the real's bit pattern
+  unsigned char header_label[kLabelBytes] = {};
   std::int32_t column_count = 0;
   std::int32_t row_count = 0;
   std::int32_t layer_index = 0;
 
   bool operator==(const LayerHeader&) const = default;
 };
-static_assert(offsetof(LayerHeader, time_step) == header_field::kTimeStep);
-static_assert(offsetof(LayerHeader, stress_period) == header_field::kStressPeriod);
-static_assert(offsetof(LayerHeader, time_bits) == header_field::kTimeBits);
-static_assert(offsetof(LayerHeader, label) == header_field::kLabel);
+static_assert(offsetof(LayerHeader, header_int2) == header_field::kInt2);
+static_assert(offsetof(LayerHeader, header_int3) == header_field::kInt3);
+static_assert(offsetof(LayerHeader, header_real) == header_field::kReal);
+static_assert(offsetof(LayerHeader, header_label) == header_field::kLabel);
 static_assert(offsetof(LayerHeader, column_count) == header_field::kColumnCount);
 static_assert(offsetof(LayerHeader, row_count) == header_field::kRowCount);
 static_assert(offsetof(LayerHeader, layer_index) == header_field::kLayerIndex);
@@ -76,9 +77,13 @@ inline LayerHeader header_from(const void* payload) {
   return header;
 }
 
-// The time of the saved result that `header` holds.
+// What the model's fields mean: the transport step, the flow model's time step and stress
+// period, and the time of the saved result that `header` holds.
+inline std::int32_t transport_step(const LayerHeader& header) { return header.header_int1; }
+inline std::int32_t time_step(const LayerHeader& header) { return header.header_int2; }
+inline std::int32_t stress_period(const LayerHeader& header) { return header.header_int3; }
 inline float saved_time(const LayerHeader& header) {
-  return std::bit_cast<float>(header.time_bits);
+  return std::bit_cast<float>(header.header_real);
 }
 
 // A concentration value as stored: the 32-bit real's bit pattern, never computed with.

@@ -42,9 +42,9 @@ struct FileFixture : ::testing::Test {
 
 LayerHeader sample_header(std::int32_t layer) {
   LayerHeader h;
-  h.transport_step = 7;
-  h.time_bits = 0x7fc00001;  // a NaN pattern
-  std::memcpy(h.label, "CONC\0\0LABEL 1234", kLabelBytes);
+  h.header_int1 = 7;
+  h.header_real = 0x7fc00001;  // a NaN pattern
+  std::memcpy(h.header_label, "CONC\0\0LABEL 1234", kLabelBytes);
   h.column_count = 3;
   h.row_count = 2;
   h.layer_index = layer;

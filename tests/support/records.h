@@ -80,10 +80,10 @@ inline std::string header_payload(const HeaderFields& h) {
   };
   std::string label = h.label;
   label.resize(kLabelBytes, ' ');
-  put(header_field::kTransportStep, int32_bytes(h.int1));
-  put(header_field::kTimeStep, int32_bytes(h.int2));
-  put(header_field::kStressPeriod, int32_bytes(h.int3));
-  put(header_field::kTimeBits, uint32_bytes(h.real_bits));
+  put(header_field::kInt1, int32_bytes(h.int1));
+  put(header_field::kInt2, int32_bytes(h.int2));
+  put(header_field::kInt3, int32_bytes(h.int3));
+  put(header_field::kReal, uint32_bytes(h.real_bits));
   put(header_field::kLabel, label);
   put(header_field::kColumnCount, int32_bytes(h.columns));
   put(header_field::kRowCount, int32_bytes(h.rows));
