@@ -21,7 +21,8 @@ constexpr OptionSpec kFrameOptions[] = {{"--help", false, "-h"}, {"--version", f
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A word that begins with '-' and is neither '-' alone (standard input) nor a negative number
-// ("-3", "-1,5", "-.5", "-2e3"): an option, or `--`. Such a word is never an option's value.
+// ("-3", "-1,5", "-.5", "-2e3"): an option, or `--`. The option before such a word never takes
+// it as its value.
 bool is_option_word(std::string_view word) {
   if (word.size() < 2 || word[0] != '-') return false;
   const bool number = is_digit(word[1]) || (word[1] == '.' && word.size() > 2 && is_digit(word[2]));
