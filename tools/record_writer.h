@@ -30,15 +30,21 @@ class RecordWriter {
   // Passes on the buffered bytes and closes the file (or flushes what it does not close); a
   // failure throws.
   void finish();
+  // After a failure elsewhere (in reading what is copied), passes on the records written so far,
+  // so that the file ends after the last whole record; after a failed write, nothing more. Never
+  // throws: the failure that called it is the one reported.
+  void end_after_failure() noexcept;
 
  private:
   void put(std::span<const std::byte> bytes);
   void flush();
+  [[noreturn]] void write_failed();
 
   std::string path_;
   Style style_;
   std::FILE* file_ = nullptr;
   bool close_ = true;
+  bool write_failed_ = false;  // a write failed: what the file holds ends anywhere
   std::vector<std::byte> buffer_;
 };
 

@@ -63,7 +63,8 @@ constexpr char kHelp[] =
     "                    header integers) are KSTP and KPER\n"
     "  --ntrans N        keep the pairs whose transport step (the first header integer) is N\n"
     "  --last            keep the last pair of each layer, in ascending layer order, as a\n"
-    "                    restart file holds them (IN is then read twice: a regular file)\n"
+    "                    restart file holds them (IN is then read twice: a regular file,\n"
+    "                    or standard input redirected from one)\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -83,6 +84,8 @@ constexpr char kHelp[] =
     "record and its offset, and what IN seems to hold when a style or grid given does not fit\n"
     "it. OUT is written as a temporary file beside it and renamed over it only when all went\n"
     "well: after a failure or an interrupt OUT is as it was. A read-only OUT is not replaced.\n"
+    "Standard output gets the pairs as they are read; after a failure it holds the pairs\n"
+    "copied before it, each whole (a pair is written once its values have been read).\n"
     "\n"
     "Exit status: 0 OUT written, 1 IN is malformed or cannot be read, the selection keeps no\n"
     "pair, or OUT cannot be written or is read-only, 2 wrong arguments.\n";
@@ -137,7 +140,8 @@ Style output_style(const Arguments& a, Style in) {
 }
 
 int convert(const Arguments& a) {
-  // OUT "-": standard output, written as it goes (a stream has no old content to keep).
+  // OUT "-": standard output, written as it goes (a stream has no old content to keep); a
+  // failure leaves there the pairs copied before it.
   const bool to_standard_output = a.out == "-";
   std::optional<ucntools::ReplacedFile> output;
   if (!to_standard_output) {
@@ -152,21 +156,26 @@ int convert(const Arguments& a) {
     if (a.last && !in.regular()) {
       throw ToolError(in.name() + ": not a regular file: --last reads IN twice");
     }
+    std::optional<ucntools::RecordWriter> writer;
     try {
       const ucntools::Reading reading = ucntools::reading_of(in, a.from, a.grid, "--from");
       PairReader reader(in, reading.style, reading.grid, reading.grid_given, a.last);
       const Style style = output_style(a, reading.style);
-      ucntools::RecordWriter writer =
-          to_standard_output
-              ? ucntools::RecordWriter(ucntools::standard_output(), "standard output", style, false)
-              : ucntools::RecordWriter(output->create(), a.out, style);
-      const std::int64_t copied = ucntools::copy_pairs(a.selection, a.last, reader, writer);
+      if (to_standard_output) {
+        writer.emplace(ucntools::standard_output(), "standard output", style, false);
+      } else {
+        writer.emplace(output->create(), a.out, style);
+      }
+      const std::int64_t copied = ucntools::copy_pairs(a.selection, a.last, reader, *writer);
       if (a.selective() && copied == 0) {
         throw ToolError(in.name() + ": the selection keeps none of its " +
                         std::to_string(reader.pairs()) + " pairs");
       }
-      writer.finish();
+      writer->finish();
     } catch (const ToolError& e) {
+      // Standard output keeps every pair copied before the failure, each whole: a pair is
+      // written once its values have been read.
+      if (to_standard_output && writer) writer->end_after_failure();
       throw ToolError(ucntools::with_hint(e.what(), in, a.from, a.grid, "--from"));
     }
   }

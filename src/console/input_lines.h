@@ -10,9 +10,10 @@
 //
 // Redirected standard input is taken as console/input_encoding.h says: a UTF-8 byte-order mark at
 // its start is skipped, and after a UTF-16 one its characters are read one byte each while they
-// are ASCII. A UTF-16 input is looked at ahead, up to 32 KiB of characters (any answers file
-// whole), when the first character is needed, so that a character that cannot be read ends the run
-// at the first answer; one beyond that ends it at the read that needs it.
+// are ASCII. A UTF-16 input is looked at ahead when the first character is needed, up to 32 KiB of
+// characters (any answers file whole), as far as the input has arrived: a file whole, a pipe as
+// far as its writer has written, never waiting for more. A character that cannot be read in that
+// part ends the run at the first answer; one beyond it ends the run at the read that needs it.
 #pragma once
 
 #include <cstddef>
