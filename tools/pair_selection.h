@@ -23,7 +23,8 @@ struct PairSelection {
   bool keeps(const finalcon::LayerHeader& header) const;
 };
 
-// The values of --time (a finite decimal number, rounded to the nearest 32-bit real), --step
+// The values of --time (a decimal number with an optional sign, rounded to the nearest 32-bit
+// real: one too small for a real is 0 or -0, one beyond the largest is refused), --step
 // (KSTP,KPER) and --ntrans (an integer); a wrong one throws a ToolError.
 float parse_time(std::string_view text);
 std::pair<std::int32_t, std::int32_t> parse_step(std::string_view text);

@@ -23,6 +23,10 @@ namespace ucntools {
 // process's UTF-16 command line split as the C runtime splits it (argc and argv are not used).
 std::vector<std::string> command_line_arguments(int argc, char** argv);
 
+// Whether `word` asks for help in the platform's own way, besides --help: Windows, `/?` and `-?`
+// (any other word that begins with '/' is a name); POSIX, none.
+bool is_platform_help_word(std::string_view word);
+
 enum class OpenFor {
   kReading,  // an existing file
   kWriting,  // created, or an existing one emptied

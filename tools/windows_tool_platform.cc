@@ -37,6 +37,8 @@ std::vector<std::string> command_line_arguments(int, char**) {
   return arguments;
 }
 
+bool is_platform_help_word(std::string_view word) { return word == "/?" || word == "-?"; }
+
 std::FILE* open_file(const std::string& name, OpenFor how, std::string& failure) {
   std::FILE* file = _wfopen(wide(name).c_str(), how == OpenFor::kReading ? L"rb" : L"wb");
   if (file == nullptr) failure = std::strerror(errno);

@@ -267,7 +267,7 @@ int threads_started(const std::string& trace) {
 TEST(Processors, NoHelperThreadStartsOnOneProcessor) {
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixThreadTrace);
   const std::string strace = find_in_path("strace");
-  if (strace.empty()) GTEST_SKIP() << "strace is not installed (.ci/run installs it)";
+  if (strace.empty()) GTEST_SKIP() << "skipped: strace is not installed";
   cpu_set_t mine;
   ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
   std::vector<int> usable;

@@ -253,9 +253,14 @@ TEST(Ucnconvert, StepMatchesTheTimeStepAndStressPeriodAndNtransTheTransportStep)
       {{"--step", "2,2", "--step", "1,1"}, pairs[0] + pairs[3]},
       {{"--ntrans", "3"}, pairs[2]},
       {{"--ntrans", "2", "--step", "2,2"}, pairs[1] + pairs[3]},
+      // An integer may have a sign and leading zeros.
+      {{"--step", "+2,+1"}, pairs[1]},
+      {{"--step=+01,02"}, pairs[2]},
+      {{"--ntrans", "+3"}, pairs[2]},
+      {{"--ntrans", "-0", "--ntrans", "+004"}, pairs[3]},
   };
   for (const auto& [selection, expected] : cases) {
-    SCOPED_TRACE(selection[1]);
+    SCOPED_TRACE(selection.back());
     Names arguments = selection;
     arguments.push_back("in.ucn");
     arguments.push_back("out.ucn");
@@ -276,9 +281,19 @@ TEST(Ucnconvert, TimesCompareAsThirtyTwoBitRealsWithZeroAndMinusZeroAsOneTime) {
   TempDir dir;
   write_file(dir.file("in.ucn"), in);
   const std::pair<const char*, std::string> cases[] = {
-      {"0", pair[0] + pair[1]}, {"-0", pair[0] + pair[1]}, {"0.1", pair[3]},
-      {"1e-1", pair[3]},        {"0.10000001", pair[4]},  // the next 32-bit real above 0.1
-      {"0.100000001", pair[3]},                           // rounds to 0.1 as a 32-bit real
+      {"0", pair[0] + pair[1]},
+      {"-0", pair[0] + pair[1]},
+      {"0.1", pair[3]},
+      {"1e-1", pair[3]},
+      {"0.10000001", pair[4]},   // the next 32-bit real above 0.1
+      {"0.100000001", pair[3]},  // rounds to 0.1 as a 32-bit real
+      // Numbers too small for a 32-bit real round to 0 or -0, which are one time.
+      {"1e-46", pair[0] + pair[1]},
+      {"-7e-46", pair[0] + pair[1]},
+      {"1e-9999999", pair[0] + pair[1]},
+      {"+0.000000000000000000000000000000000000000000000001", pair[0] + pair[1]},
+      {"-1e-99999999999999999999999999", pair[0] + pair[1]},
+      {"0e99999999", pair[0] + pair[1]},
   };
   for (const auto& [time, expected] : cases) {
     SCOPED_TRACE(time);
@@ -707,6 +722,13 @@ TEST(Ucnconvert, RejectsWrongArgumentsWithTheUsageAndStatus2) {
       {{"--time", "nan"}, "--time must be a decimal number within the range of a 32-bit real"},
       {{"--time", "inf"}, "--time must be a decimal number within the range of a 32-bit real"},
       {{"--time", "1e39"}, "--time must be a decimal number within the range of a 32-bit real"},
+      {{"--time", "-1e39"}, "--time must be a decimal number within the range of a 32-bit real"},
+      {{"--time", "1e9999999"},
+       "--time must be a decimal number within the range of a 32-bit real"},
+      {{"--time", "0.1e-9999999x"},
+       "--time must be a decimal number within the range of a 32-bit real"},
+      {{"--time=+-1"}, "--time must be a decimal number within the range of a 32-bit real"},
+      {{"--time=-+1"}, "--time must be a decimal number within the range of a 32-bit real"},
       {{"--time", "20x"}, "--time must be a decimal number within the range of a 32-bit real"},
       {{"--time", ""}, "--time must be a decimal number within the range of a 32-bit real"},
       {{"--step", "3"}, "--step must be KSTP,KPER (two integers and a comma), not '3'"},
@@ -714,6 +736,12 @@ TEST(Ucnconvert, RejectsWrongArgumentsWithTheUsageAndStatus2) {
       {{"--step", "3,1,2"}, "KPER must be an integer from -2147483648 to 2147483647, not '1,2'"},
       {{"--step", "2147483648,1"}, "KSTP must be an integer from -2147483648 to 2147483647"},
       {{"--ntrans", "1.5"}, "--ntrans must be an integer from -2147483648 to 2147483647"},
+      {{"--ntrans", "+"}, "--ntrans must be an integer from -2147483648 to 2147483647, not '+'"},
+      {{"--ntrans=+-3"}, "--ntrans must be an integer from -2147483648 to 2147483647, not '+-3'"},
+      {{"--ntrans=-+3"}, "--ntrans must be an integer from -2147483648 to 2147483647, not '-+3'"},
+      {{"--step", "1,++1"}, "KPER must be an integer from -2147483648 to 2147483647, not '++1'"},
+      {{"--step", "+ 1,1"}, "KSTP must be an integer from -2147483648 to 2147483647, not '+ 1'"},
+      {{"--ntrans", "+2147483648"}, "--ntrans must be an integer from -2147483648 to 2147483647"},
       {{"--fast"}, "unknown option --fast"},
       {{"--tiem", "20"}, "unknown option --tiem; did you mean --time?"},
       {{"extra"}, "expected IN OUT [NCOL NROW], got 5 operands"},
