@@ -37,12 +37,15 @@ struct Extracted {
   int statement = 0;    // of a failure
   std::string console;  // standard output
   std::string output;   // the output file afterwards
+  std::vector<std::string> warnings;  // after the write-out
   bool operator==(const Extracted&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Extracted& e) {
-  return os << e.end << " @" << e.statement << " console=" << e.console.size()
-            << " output=" << e.output.size();
+  os << e.end << " @" << e.statement << " console=" << e.console.size()
+     << " output=" << e.output.size();
+  for (const std::string& line : e.warnings) os << "\n  " << line;
+  return os;
 }
 
 // Runs the extraction on `input` bytes (in a file) with an output file that holds `old_output`.
@@ -58,6 +61,7 @@ Extracted extract(const std::string& input, int style, GridSize grid,
   e.statement = run.statement;
   e.console = run.console;
   e.output = read_file(dir.file("out.ucn"));
+  e.warnings = run.warnings;
   EXPECT_EQ(read_file(dir.file("in.ucn")), input) << "the input file changed";
   return e;
 }
@@ -367,7 +371,7 @@ Extracted extract_changing(const std::string& input,
   ExtractionRun run =
       run_extraction_on(disk, path, dir.file("out.ucn"), static_cast<Style>(style), grid, mode);
   if (changed != nullptr) *changed = disk.changed() ? read_file(path) : "";
-  return {run.end, run.statement, run.console, read_file(dir.file("out.ucn"))};
+  return {run.end, run.statement, run.console, read_file(dir.file("out.ucn")), run.warnings};
 }
 
 Extracted extract_changing(const std::string& input,
@@ -606,7 +610,8 @@ TEST(Extraction, FileOfReportedSizeZeroIsReadToWhereItsReadsEnd) {
           SizelessDisk disk;
           const ExtractionRun run = run_extraction_on(disk, dir.file("in.ucn"), dir.file("out.ucn"),
                                                       static_cast<Style>(style), grid, mode);
-          const Extracted e = {run.end, run.statement, run.console, read_file(dir.file("out.ucn"))};
+          const Extracted e = {run.end, run.statement, run.console, read_file(dir.file("out.ucn")),
+                               run.warnings};
           EXPECT_EQ(e, sequential)
               << "grid " << grid.column_count << "x" << grid.row_count << " style " << style
               << " mode " << static_cast<int>(mode) << (input.size() < whole.size() ? ", cut" : "");
