@@ -47,6 +47,10 @@ class InputLines {
   // Passes over the rest of the current line, its line end included.
   void finish_line(int statement);
 
+  // Passes over the blanks from the read position on: true when they reach the line's end, false
+  // at the first other character, which stays at the read position.
+  bool rest_is_blank(int statement);
+
   // A failed read of standard input, or input that cannot be read as text, raises its failure
   // report for the statement that the call is given.
 

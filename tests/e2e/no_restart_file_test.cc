@@ -67,7 +67,7 @@ TEST(NoRestartFile, InputNameThatNamesNoFileIsReportedAtItsOpen) {
   struct Case {
     std::string name;
     std::string answer;      // the input name answered
-    std::string taken_name;  // the name the program looks for: the answer's first 80 characters
+    std::string taken_name;  // the name the program looks for: the answer without its blanks
     Files files;
   };
   const std::string model = pair(1, saved_header(1, 1, 3, 2), 7);
@@ -78,8 +78,8 @@ TEST(NoRestartFile, InputNameThatNamesNoFileIsReportedAtItsOpen) {
        "modle.ucn",
        {{"model.ucn", model}, {"RESTART.UCN", kOldRestartFile}}},
       {"the default name", "", "PLUV001.UCN", {{"RESTART.UCN", kOldRestartFile}}},
-      {"a name cut at 80 characters",
-       long_name,
+      {"a name of 80 characters, blanks after it",
+       long_name.substr(0, 80) + "      ",
        long_name.substr(0, 80),
        {{long_name, model}, {"RESTART.UCN", kOldRestartFile}}},
   };
