@@ -36,6 +36,9 @@ constexpr int kNumberMark = 1234567;  // an error number, a statement, a positio
 struct CatalogueLine {
   std::string line;
   int status = 0;
+  // README.md's failure section, which is being rewritten to point at finalcon(1), does not show
+  // the lines added since: the warnings after the write-out and the name that is too long.
+  bool in_readme = true;
 };
 
 int status_of(Severity severity) { return static_cast<int>(severity); }
@@ -65,8 +68,8 @@ std::vector<Operation> console_operations() {
 
 std::vector<CatalogueLine> catalogue() {
   std::vector<CatalogueLine> lines;
-  const auto add = [&](std::string line, int status) {
-    lines.push_back({std::move(line), status});
+  const auto add = [&](std::string line, int status, bool in_readme = true) {
+    lines.push_back({std::move(line), status, in_readme});
   };
   struct AboutUnits {
     UnitMessage message;
@@ -80,13 +83,16 @@ std::vector<CatalogueLine> catalogue() {
       {message::kEndOfFile, {unit::kConsoleInput, unit::kInputFile}},
       {message::kEndOfRecord, {unit::kInputFile}},
       {message::kNotAsciiInUtf16, {unit::kConsoleInput}},
+      {message::kNameTooLong, {unit::kConsoleInput}},
       {message::kCharacterConstant, {unit::kConsoleInput}},
       {message::kComplexConstant, {unit::kConsoleInput}},
       {message::kInvalidRepeatCount, {unit::kConsoleInput}},
   };
   for (const AboutUnits& about : unit_messages) {
-    for (int unit_number : about.units)
-      add(message_line(about.message, unit_number), status_of(about.message.severity));
+    for (int unit_number : about.units) {
+      add(message_line(about.message, unit_number), status_of(about.message.severity),
+          about.message.words != message::kNameTooLong.words);
+    }
   }
   add(message_line(message::kInvalidCharacter, std::string(1, kCharacterMark), unit::kConsoleInput),
       status_of(message::kInvalidCharacter.severity));
@@ -107,6 +113,14 @@ std::vector<CatalogueLine> catalogue() {
           status_of(kConsoleFailureSeverity));
     }
   }
+
+  // The warnings, as the documents show them by example.
+  const LayerRun two_layers[] = {{4, 5}};
+  add(other_result_warning(two_layers, {3, 1, 30, 30.0f, "CONCENTRATION   "},
+                           {4, 1, 40, 40.0f, "CONCENTRATION   "}),
+      status_of(kRestartWarningSeverity), false);
+  const LayerRun zero_layers[] = {{5, 6}};
+  add(missing_layers_warning(zero_layers), status_of(kRestartWarningSeverity), false);
 
   add(std::string(kNotEnoughMemoryLine), status_of(kUncheckedFailureSeverity));
   add(std::string(kInternalFailureLine), status_of(kUncheckedFailureSeverity));
@@ -457,6 +471,7 @@ std::vector<Shown> shown_in_manual(const std::vector<std::string>& lines) {
 struct Document {
   const char* name;
   std::vector<Shown> shown;
+  bool readme = false;
 };
 
 std::vector<Document> failure_sections() {
@@ -467,7 +482,7 @@ std::vector<Document> failure_sections() {
       lines_of("README.md"), [](const std::string& l) { return l == "## When a run fails"; },
       [](const std::string& l) { return l.starts_with("## "); });
   return {{"finalcon(1), WHEN A RUN FAILS", shown_in_manual(manual)},
-          {"README.md, When a run fails", shown_in_markdown(readme)}};
+          {"README.md, When a run fails", shown_in_markdown(readme), true}};
 }
 
 // ---- The checks --------------------------------------------------------------------------------
@@ -477,6 +492,7 @@ TEST(Catalogue, EveryLineIsShownInTheFailureSectionsWithItsStatus) {
   for (const Document& document : failure_sections()) {
     ASSERT_FALSE(document.shown.empty()) << document.name;
     for (const CatalogueLine& entry : lines) {
+      if (document.readme && !entry.in_readme) continue;
       const std::string example = example_of(entry);
       bool found = false;
       for (const Shown& shown : document.shown) {
