@@ -1,6 +1,5 @@
 #include "extract/restart_contents.h"
 
-#include <bit>
 #include <map>
 #include <string_view>
 
@@ -10,8 +9,7 @@ namespace {
 SavedResult saved_result_of(const SavedFields& fields) {
   LayerHeader header;
   std::memcpy(static_cast<void*>(&header), fields.data(), kSavedFieldsBytes);
-  return {header.header_int1, header.header_int2, header.header_int3,
-          std::bit_cast<float>(header.header_real),
+  return {transport_step(header), time_step(header), stress_period(header), saved_time(header),
           std::string_view(reinterpret_cast<const char*>(fields.data()) + header_field::kLabel,
                            kLabelBytes)};
 }

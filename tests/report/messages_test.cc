@@ -1,6 +1,6 @@
-// The catalogue of failure texts against the users' documents: finalcon(1)'s WHEN A RUN FAILS and
-// README.md's "When a run fails" show every line of the catalogue with its exit status and no line
-// that is not one of it; docs/reference.md lists every line and every operation name.
+// The catalogue of failure texts against the documents: finalcon(1)'s WHEN A RUN FAILS, the one
+// users' list of failures, shows every line of the catalogue with its exit status and no line that
+// is not one of it; docs/reference.md lists every line and every operation name.
 //
 // A document writes the variable parts of a line as TEXT, N, NN, C, TOKEN or OPERATION, or shows
 // an example with real values; either form is matched as a pattern.
@@ -36,9 +36,6 @@ constexpr int kNumberMark = 1234567;  // an error number, a statement, a positio
 struct CatalogueLine {
   std::string line;
   int status = 0;
-  // README.md's failure section, which is being rewritten to point at finalcon(1), does not show
-  // the lines added since: the warnings after the write-out and the name that is too long.
-  bool in_readme = true;
 };
 
 int status_of(Severity severity) { return static_cast<int>(severity); }
@@ -68,8 +65,8 @@ std::vector<Operation> console_operations() {
 
 std::vector<CatalogueLine> catalogue() {
   std::vector<CatalogueLine> lines;
-  const auto add = [&](std::string line, int status, bool in_readme = true) {
-    lines.push_back({std::move(line), status, in_readme});
+  const auto add = [&](std::string line, int status) {
+    lines.push_back({std::move(line), status});
   };
   struct AboutUnits {
     UnitMessage message;
@@ -90,8 +87,7 @@ std::vector<CatalogueLine> catalogue() {
   };
   for (const AboutUnits& about : unit_messages) {
     for (int unit_number : about.units) {
-      add(message_line(about.message, unit_number), status_of(about.message.severity),
-          about.message.words != message::kNameTooLong.words);
+      add(message_line(about.message, unit_number), status_of(about.message.severity));
     }
   }
   add(message_line(message::kInvalidCharacter, std::string(1, kCharacterMark), unit::kConsoleInput),
@@ -118,9 +114,9 @@ std::vector<CatalogueLine> catalogue() {
   const LayerRun two_layers[] = {{4, 5}};
   add(other_result_warning(two_layers, {3, 1, 30, 30.0f, "CONCENTRATION   "},
                            {4, 1, 40, 40.0f, "CONCENTRATION   "}),
-      status_of(kRestartWarningSeverity), false);
+      status_of(kRestartWarningSeverity));
   const LayerRun zero_layers[] = {{5, 6}};
-  add(missing_layers_warning(zero_layers), status_of(kRestartWarningSeverity), false);
+  add(missing_layers_warning(zero_layers), status_of(kRestartWarningSeverity));
 
   add(std::string(kNotEnoughMemoryLine), status_of(kUncheckedFailureSeverity));
   add(std::string(kInternalFailureLine), status_of(kUncheckedFailureSeverity));
@@ -471,18 +467,13 @@ std::vector<Shown> shown_in_manual(const std::vector<std::string>& lines) {
 struct Document {
   const char* name;
   std::vector<Shown> shown;
-  bool readme = false;
 };
 
 std::vector<Document> failure_sections() {
   const std::vector<std::string> manual = section(
       lines_of("man/finalcon.1"), [](const std::string& l) { return l == ".SH WHEN A RUN FAILS"; },
       [](const std::string& l) { return l.starts_with(".SH "); });
-  const std::vector<std::string> readme = section(
-      lines_of("README.md"), [](const std::string& l) { return l == "## When a run fails"; },
-      [](const std::string& l) { return l.starts_with("## "); });
-  return {{"finalcon(1), WHEN A RUN FAILS", shown_in_manual(manual)},
-          {"README.md, When a run fails", shown_in_markdown(readme), true}};
+  return {{"finalcon(1), WHEN A RUN FAILS", shown_in_manual(manual)}};
 }
 
 // ---- The checks --------------------------------------------------------------------------------
@@ -492,7 +483,6 @@ TEST(Catalogue, EveryLineIsShownInTheFailureSectionsWithItsStatus) {
   for (const Document& document : failure_sections()) {
     ASSERT_FALSE(document.shown.empty()) << document.name;
     for (const CatalogueLine& entry : lines) {
-      if (document.readme && !entry.in_readme) continue;
       const std::string example = example_of(entry);
       bool found = false;
       for (const Shown& shown : document.shown) {
@@ -529,6 +519,24 @@ TEST(Catalogue, EveryMessageLineOfTheFailureSectionsIsInTheCatalogueWithItsStatu
                         << *shown.status << ", the catalogue " << statuses.front();
     }
   }
+}
+
+// The README is no second list of failures: it shows no message line of the catalogue and sends
+// the reader to finalcon(1)'s WHEN A RUN FAILS.
+TEST(Catalogue, TheReadmeCopiesNoFailureLineAndPointsToTheManual) {
+  const std::vector<std::string> readme = lines_of("README.md");
+  const std::vector<CatalogueLine> lines = catalogue();
+  for (const Shown& shown : shown_in_markdown(readme)) {
+    for (const CatalogueLine& entry : lines) {
+      if (entry.status == 0) continue;
+      EXPECT_FALSE(matches(pattern_of(entry), shown.text))
+          << "README.md copies the failure line \"" << shown.text << "\" of finalcon(1)";
+    }
+  }
+  bool points = false;
+  for (const std::string& line : readme)
+    points = points || line.find("WHEN A RUN FAILS") != std::string::npos;
+  EXPECT_TRUE(points) << "README.md does not send the reader to finalcon(1), WHEN A RUN FAILS";
 }
 
 TEST(Catalogue, TheReferenceListsEveryLineAndOperationName) {
