@@ -27,26 +27,26 @@ std::optional<Severity> severity_of(ExtractionEnd end) {
   return std::nullopt;
 }
 
-ExtractionEnd extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& output_unit,
-                                 const GridSize& grid, Interrupts* interrupts, ScanMode mode) {
+ExtractionResult extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& output_unit,
+                                    const GridSize& grid, Interrupts* interrupts, ScanMode mode) {
   Extraction extraction(input_unit, output_unit, grid, mode);
   if (!extraction.reserve()) {
     output.print(message::kMemoryShortage.records, message::kMemoryShortage.statement);
-    return ExtractionEnd::kMemoryShortage;
+    return {ExtractionEnd::kMemoryShortage, {}};
   }
   if (!extraction.scan()) {
     output.print(message::kInconsistency.records, message::kInconsistency.statement);
-    return ExtractionEnd::kInconsistent;
+    return {ExtractionEnd::kInconsistent, {}};
   }
   // From the first write until both files are finished, an interrupt is held, so that it cannot
   // leave a restart file part new, part old.
   if (interrupts != nullptr && output_unit.is_regular_file()) interrupts->hold();
   extraction.write_out();
-  return ExtractionEnd::kWritten;
+  return {ExtractionEnd::kWritten, extraction.warnings()};
 }
 
-ExtractionEnd drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit,
-                        Unit& output_unit, Interrupts* interrupts) {
+ExtractionResult drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit,
+                           Unit& output_unit, Interrupts* interrupts) {
   output.print({" Finalcon - extract final concentrations from a UCN file for a restart run.", ""},
                statement::kBanner);
 

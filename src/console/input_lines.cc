@@ -178,3 +178,17 @@ void InputLines::finish_line(int statement) {
 }
 
 }  // namespace finalcon
+
+namespace finalcon {
+
+bool InputLines::rest_is_blank(int statement) {
+  for (int c = peek(statement); c != kEndOfLine; c = peek(statement)) {
+    if (c != ' ') return false;
+    advance();
+    // The blanks that follow in the bytes at hand are passed over where they stand.
+    while (position_ < chunk_.size() && chunk_[position_] == ' ') ++position_;
+  }
+  return true;
+}
+
+}  // namespace finalcon

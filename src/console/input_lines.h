@@ -50,6 +50,10 @@ class InputLines {
   // Passes over the rest of the current line, its line end included.
   void finish_line(int statement);
 
+  // Passes over the blanks from the read position on: true when they reach the line's end, false
+  // at the first other character, which stays at the read position.
+  bool rest_is_blank(int statement);
+
  private:
   static constexpr int kUnknown = -2;  // the character at the read position is not yet taken
   static constexpr int kDataEnd = -3;  // the data ended at the read position

@@ -41,6 +41,12 @@ int Termination::end_run(
   return exit_status_;
 }
 
+int Termination::warn(const std::vector<std::string>& lines) {
+  raise_status(kRestartWarningSeverity);
+  for (const std::string& line : lines) write_error_line(line);
+  return exit_status_;
+}
+
 void Termination::report_while_ending(const std::string& message, Severity severity) {
   raise_status(severity);
   write_error_line(message);

@@ -66,6 +66,12 @@ inline constexpr UnitMessage kEndOfRecord{"End of record was detected", Severity
 // The answers (unit= 5), at the read's statement (27, 34, 55, 62; the free-form ones 34 and 62).
 //
 // Answers in UTF-16 that hold a character outside ASCII, or a last byte that completes none.
+// A name answer (27 the input's, 55 the output's) whose characters after the 80th are not all
+// blanks: the name field holds 80 characters (bytes), and a name cut there would name another file.
+inline constexpr UnitMessage kNameTooLong{
+    "A file name longer than 80 characters was given; give a shorter name relative to the "
+    "model's folder, or both names on the command line: finalcon IN OUT",
+    Severity::kError};
 inline constexpr UnitMessage kNotAsciiInUtf16{
     "A UTF-16 character that is not ASCII was detected in the answers; save them as ANSI or UTF-8",
     Severity::kSevere};
@@ -171,6 +177,44 @@ inline constexpr std::string_view kInternalFailureLine =
 // " Error occurs at or near line 88 of main    ", the routine name padded to 8 characters, or to
 // 31 when it is 9 to 31 characters long.
 std::string traceback_line(int statement, const std::string& routine);
+
+// ---- Standard error: the warnings after the write-out ----------------------------------------
+
+// A run of layers, `first` to `last`.
+struct LayerRun {
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+  bool operator==(const LayerRun&) const = default;
+};
+
+// The fields of a layer header that tell which saved result its array belongs to.
+struct SavedResult {
+  std::int32_t transport_step = 0;
+  std::int32_t time_step = 0;
+  std::int32_t stress_period = 0;
+  float time = 0;
+  std::string_view label;  // 16 bytes
+};
+
+// The restart file is complete but its layers are not all what its headers say (one saved time's
+// arrays): the warning lines follow the write-out, without a traceback line, and the run ends with
+// this severity.
+inline constexpr Severity kRestartWarningSeverity = Severity::kWarning;
+
+// The most runs a warning lists; the rest are ", and others".
+inline constexpr std::size_t kMostListedRuns = 1000;
+
+// The layers of `runs`, in order: "4-5, 7".
+std::string layer_runs_text(std::span<const LayerRun> runs);
+
+// "Warning: layers 4-5 hold the arrays of time 30 (step 3, period 1, transport step 3), not those
+// of time 40 (step 4, period 1, transport step 4) that the restart file's headers give." The
+// labels are shown when the numbers are the same.
+std::string other_result_warning(std::span<const LayerRun> layers, const SavedResult& held,
+                                 const SavedResult& headers);
+
+// "Warning: layers 5-6 are not in the input file; they were written with zero values."
+std::string missing_layers_warning(std::span<const LayerRun> layers);
 
 // ---- Standard output: the two messages that stop the run --------------------------------------
 

@@ -90,7 +90,10 @@ TEST(Run, ExceptionsThatNoCheckRaisesEndTheRunWithAReport) {
   write_file(full_dir.file("in.ucn"), input);
   FakeStreams full_streams;
   full_streams.input = full_dir.file("in.ucn") + "\n2\n" + full_dir.file("out.ucn") + "\n40 40 3\n";
-  ASSERT_EQ(run(full_streams, process_disk()), 0) << full_streams.error();
+  // Complete, layer 2 written as zeros.
+  ASSERT_EQ(run(full_streams, process_disk()), 4) << full_streams.error();
+  ASSERT_EQ(full_streams.error(),
+            "Warning: layer 2 is not in the input file; it was written with zero values.\r\n");
   const std::string restart = read_file(full_dir.file("out.ucn"));
   ASSERT_LT(restart.size(), old_output.size());
 

@@ -585,8 +585,9 @@ TEST(Faults, GridBeyondTheAddressSpaceLimitIsTheMemoryShortage) {
 }
 
 // An answer line of any length is passed over in bounded memory: a name line keeps its first 80
-// characters, a free-form line what a value or a report needs. Under an address-space limit far
-// below the line's length each run ends as the same answers with the line cut short do.
+// characters and reads the rest only as far as it is blank, a free-form line what a value or a
+// report needs. Under an address-space limit far below the line's length each run ends as the
+// same answers with the line cut short do, or with the report of the line.
 TEST(Faults, AnswerLinesLongerThanTheAddressSpaceAreReadThrough) {
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixLimit);
   struct Case {
@@ -600,7 +601,9 @@ TEST(Faults, AnswerLinesLongerThanTheAddressSpaceAreReadThrough) {
   const std::string blanks(32u << 20, ' ');
   const std::string kept_name(80, 'a');  // names the input file
   const std::vector<Case> cases = {
-      {"a name line of 300 MB", name_line + "\n2\nout.ucn\n1 1 1\n",
+      {"a name line of 300 MB", name_line + "\n2\nout.ucn\n1 1 1\n", "", kept_name, 150u << 20},
+      {"a name of 80 characters and 300 MB of blanks",
+       kept_name + std::string(300u << 20, ' ') + "\n2\nout.ucn\n1 1 1\n",
        kept_name + "\n2\nout.ucn\n1 1 1\n", kept_name, 150u << 20},
       {"a style answer after 32 MB of blanks",
        "in.ucn\n" + blanks + "2 " + blanks + "\nout.ucn\n1 1 1\n", "in.ucn\n2\nout.ucn\n1 1 1\n",
@@ -627,6 +630,16 @@ TEST(Faults, AnswerLinesLongerThanTheAddressSpaceAreReadThrough) {
     };
 #endif
     const ProgramResult r = run_program(run);
+    if (c.what == std::string("a name line of 300 MB")) {
+      EXPECT_EQ(r.exit_status, 8);
+      EXPECT_EQ(r.error,
+                "A file name longer than 80 characters was given; give a shorter name relative "
+                "to the model's folder, or both names on the command line: finalcon IN OUT "
+                "(unit= 5).\r\n" +
+                    traceback(27));
+      EXPECT_EQ(dir.entries(), std::vector<std::string>{c.input_file});
+      continue;
+    }
     if (c.short_answers.empty()) {
       EXPECT_EQ(r.exit_status, 4);
       const std::string position = std::to_string(blanks.size());

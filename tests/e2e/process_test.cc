@@ -137,7 +137,11 @@ TEST(Interrupts, HeldFromTheWriteOutUntilTheFilesAreFinished) {
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixSignals);
   LargeWriteOut reference;
   ProgramResult plain = run_program(reference.run());
-  ASSERT_EQ(plain.exit_status, 0);
+  // Complete, with the warning that layers 2 to 64 are zeros.
+  ASSERT_EQ(plain.exit_status, 4);
+  ASSERT_EQ(plain.error,
+            "Warning: layers 2-64 are not in the input file; they were written with zero "
+            "values.\r\n");
   ASSERT_EQ(file_size(reference.output), kRestartBytes);
 
   struct Case {
@@ -168,11 +172,13 @@ TEST(Interrupts, HeldFromTheWriteOutUntilTheFilesAreFinished) {
       ProgramResult r = run_program(run);
       if (!caught) continue;
       EXPECT_EQ(r.exit_status, -1) << name;
-      EXPECT_EQ(r.error, "") << name;
       if (c.finished) {
+        // The files finished, the warnings of the restart file come before the end by the signal.
+        EXPECT_EQ(r.error, plain.error) << name;
         EXPECT_EQ(r.signal, c.signals.front()) << name;
         EXPECT_TRUE(same_bytes(w.output, reference.output)) << name;
       } else {
+        EXPECT_EQ(r.error, "") << name;
         EXPECT_TRUE(r.signal == c.signals[0] || r.signal == c.signals[1]) << name << r.signal;
         const int fd = open(w.output.c_str(), O_RDONLY | O_CLOEXEC);
         EXPECT_EQ(file_size(w.output), kOldBytes) << name;

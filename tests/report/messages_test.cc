@@ -80,13 +80,15 @@ std::vector<CatalogueLine> catalogue() {
       {message::kEndOfFile, {unit::kConsoleInput, unit::kInputFile}},
       {message::kEndOfRecord, {unit::kInputFile}},
       {message::kNotAsciiInUtf16, {unit::kConsoleInput}},
+      {message::kNameTooLong, {unit::kConsoleInput}},
       {message::kCharacterConstant, {unit::kConsoleInput}},
       {message::kComplexConstant, {unit::kConsoleInput}},
       {message::kInvalidRepeatCount, {unit::kConsoleInput}},
   };
   for (const AboutUnits& about : unit_messages) {
-    for (int unit_number : about.units)
+    for (int unit_number : about.units) {
       add(message_line(about.message, unit_number), status_of(about.message.severity));
+    }
   }
   add(message_line(message::kInvalidCharacter, std::string(1, kCharacterMark), unit::kConsoleInput),
       status_of(message::kInvalidCharacter.severity));
@@ -107,6 +109,14 @@ std::vector<CatalogueLine> catalogue() {
           status_of(kConsoleFailureSeverity));
     }
   }
+
+  // The warnings, as the documents show them by example.
+  const LayerRun two_layers[] = {{4, 5}};
+  add(other_result_warning(two_layers, {3, 1, 30, 30.0f, "CONCENTRATION   "},
+                           {4, 1, 40, 40.0f, "CONCENTRATION   "}),
+      status_of(kRestartWarningSeverity));
+  const LayerRun zero_layers[] = {{5, 6}};
+  add(missing_layers_warning(zero_layers), status_of(kRestartWarningSeverity));
 
   add(std::string(kNotEnoughMemoryLine), status_of(kUncheckedFailureSeverity));
   add(std::string(kInternalFailureLine), status_of(kUncheckedFailureSeverity));

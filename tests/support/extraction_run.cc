@@ -20,7 +20,9 @@ ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
   try {
     in_unit.open(make_name_field(input_path), style, statement::kOpenInput, IfMissing::kFail);
     out_unit.open(make_name_field(output_path), style, statement::kOpenOutput);
-    switch (extract_final_grid(out, in_unit, out_unit, grid, nullptr, mode)) {
+    const ExtractionResult result = extract_final_grid(out, in_unit, out_unit, grid, nullptr, mode);
+    r.warnings = result.warnings;
+    switch (result.end) {
       case ExtractionEnd::kWritten:
         r.end = "written";
         break;

@@ -18,6 +18,7 @@ struct ExtractionRun {
   Severity severity = Severity::kSevere;  // of a failure
   int statement = 0;                      // of a failure
   std::string console;                    // what standard output received
+  std::vector<std::string> warnings;      // after the write-out
   std::vector<std::string> finishing;     // what finishing the output and the files reported
   bool operator==(const ExtractionRun&) const = default;
 };
