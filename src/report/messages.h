@@ -65,13 +65,13 @@ inline constexpr UnitMessage kEndOfRecord{"End of record was detected", Severity
 
 // The answers (unit= 5), at the read's statement (27, 34, 55, 62; the free-form ones 34 and 62).
 //
-// Answers in UTF-16 that hold a character outside ASCII, or a last byte that completes none.
 // A name answer (27 the input's, 55 the output's) whose characters after the 80th are not all
 // blanks: the name field holds 80 characters (bytes), and a name cut there would name another file.
 inline constexpr UnitMessage kNameTooLong{
     "A file name longer than 80 characters was given; give a shorter name relative to the "
     "model's folder, or both names on the command line: finalcon IN OUT",
     Severity::kError};
+// Answers in UTF-16 that hold a character outside ASCII, or a last byte that completes none.
 inline constexpr UnitMessage kNotAsciiInUtf16{
     "A UTF-16 character that is not ASCII was detected in the answers; save them as ANSI or UTF-8",
     Severity::kSevere};

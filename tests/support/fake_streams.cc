@@ -1,6 +1,5 @@
 #include "support/fake_streams.h"
 
-#include <gtest/gtest.h>
 #include <string.h>
 
 #include <algorithm>
@@ -21,7 +20,7 @@ PlatformResult FakeStreams::read_input(char* data, std::size_t size) {
   if (!input_ready()) {
     ++reads_that_waited;
     if (read_position_ == input.size()) {
-      ADD_FAILURE() << "a read waits for input that never comes";
+      fail_endless_wait();
       return {0, 0};
     }
     arrived = input.size();

@@ -36,4 +36,8 @@ class FakeStreams : public Streams {
   std::size_t read_position_ = 0;
 };
 
+// Called when a read would wait for input that never comes: the test framework's failure in the
+// tests (fake_streams_failure.cc), an abort in the fuzz targets, which never keep a pipe open.
+void fail_endless_wait();
+
 }  // namespace finalcon::testing
