@@ -12,17 +12,19 @@ int run(Streams& streams, Disk& disk, Interrupts* interrupts) {
   ConsoleInput input(console, output);
   Termination termination(console, output);
   Unit input_unit(disk, unit::kInputFile);
-  Unit output_unit(disk, unit::kOutputFile);
+  Unit output_unit(disk, unit::kOutputFile, interrupts);
 
   termination.run_guarded([&] {
-    const ExtractionEnd end = drive_run(output, input, input_unit, output_unit, interrupts);
+    const ExtractionEnd end = drive_run(output, input, input_unit, output_unit);
     if (const auto severity = severity_of(end)) termination.stop_with(*severity);
   });
-  const int status =
-      termination.end_run({[&](const EndingReport& report) { input_unit.finish(report); },
-                           [&](const EndingReport& report) { output_unit.finish(report); }});
-  if (interrupts != nullptr) interrupts->end_as_held();
-  return status;
+  // The restart file takes the output's place only at the end of a run that nothing failed in,
+  // the finishing of standard output and of the input included.
+  return termination.end_run({[&](const EndingReport& report) { input_unit.finish(report); },
+                              [&](const EndingReport& report) {
+                                output_unit.finish(report, termination.failed() ? RunEnd::kFailed
+                                                                                : RunEnd::kNormal);
+                              }});
 }
 
 }  // namespace finalcon

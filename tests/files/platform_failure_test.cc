@@ -47,13 +47,25 @@ class FaultyDisk final : public ForwardingDisk {
   std::int64_t unreadable = -1;
   bool hands_out = false;
 
-  int create_empty(const std::string& path, const char*& failed_call) override {
-    int real_error = real_.create_empty(path, failed_call);
+  int try_create(const std::string& path, const char*& failed_call) override {
+    int real_error = real_.try_create(path, failed_call);
     if (int e = error("create")) {
       failed_call = "close";
       return e;
     }
     return real_error;
+  }
+  PlatformResult create_temporary(const std::string& path, std::string& temporary) override {
+    if (int e = error("temporary")) return {0, e};
+    return real_.create_temporary(path, temporary);
+  }
+  int replace(const std::string& temporary, const std::string& path) override {
+    if (int e = error("replace")) return e;
+    return real_.replace(temporary, path);
+  }
+  int remove(const std::string& path) override {
+    if (int e = error("remove")) return e;
+    return real_.remove(path);
   }
   PlatformResult open(const std::string& path, Access access, IfMissing if_missing) override {
     if (int e = error("open")) return {0, e};
