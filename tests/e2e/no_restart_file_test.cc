@@ -129,7 +129,7 @@ TEST(NoRestartFile, InputWithoutOneCompleteHeaderIsReportedAtTheFirstHeaderRead)
     int style;
     std::string input;
     std::string grid;
-    bool old_output;  // the output file exists before the run, else the run creates it
+    bool old_output;  // the output file exists before the run
     int status;
     std::string report;
     std::string output_after;  // the output when the run wrote one
@@ -158,11 +158,7 @@ TEST(NoRestartFile, InputWithoutOneCompleteHeaderIsReportedAtTheFirstHeaderRead)
     EXPECT_EQ(r.output, screen_up_to(kGridPrompt)) << c.name;
     EXPECT_EQ(r.error, c.report) << c.name;
     Files after = before;
-    if (c.status == 0) {
-      after["out.ucn"] = c.output_after;
-    } else if (!c.old_output) {
-      after["out.ucn"] = "";
-    }
+    if (c.status == 0) after["out.ucn"] = c.output_after;
     EXPECT_EQ(files_in(dir), after) << c.name;
   }
 }

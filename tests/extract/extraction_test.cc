@@ -255,9 +255,9 @@ TEST(Extraction, OutputNameOfTheInputFileIsRefusedAtTheOutputsOpen) {
   std::filesystem::create_hard_link(dir.file("same.ucn"), dir.file("hard.ucn"));
   std::filesystem::create_symlink("same.ucn", dir.file("soft.ucn"));
   std::filesystem::create_directory(dir.file("sub"));
-  for (const std::string& name : {dir.file("same.ucn"), dir.path() + "/./same.ucn",
-                                  dir.path() + "/sub/../same.ucn", dir.file("hard.ucn"),
-                                  dir.file("soft.ucn")}) {
+  for (const std::string& name :
+       {dir.file("same.ucn"), dir.path() + "/./same.ucn", dir.path() + "/sub/../same.ucn",
+        dir.file("hard.ucn"), dir.file("soft.ucn")}) {
     const ExtractionRun run = run_extraction_on(process_disk(), dir.file("same.ucn"), name,
                                                 Style::kRecordFramed, {3, 2, 1});
     EXPECT_EQ(run.end,
@@ -268,8 +268,7 @@ TEST(Extraction, OutputNameOfTheInputFileIsRefusedAtTheOutputsOpen) {
     EXPECT_EQ(run.statement, statement::kOpenOutput) << name;
     EXPECT_EQ(read_file(dir.file("same.ucn")), input) << name;
   }
-  EXPECT_EQ(dir.entries(),
-            (std::vector<std::string>{"hard.ucn", "same.ucn", "soft.ucn", "sub"}));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"hard.ucn", "same.ucn", "soft.ucn", "sub"}));
 }
 
 // A long values record that holds, where the next pairs would lie, what looks like a pair of
@@ -615,7 +614,8 @@ TEST(Extraction, FileOfReportedSizeZeroIsReadToWhereItsReadsEnd) {
           SizelessDisk disk;
           const ExtractionRun run = run_extraction_on(disk, dir.file("in.ucn"), dir.file("out.ucn"),
                                                       static_cast<Style>(style), grid, mode);
-          const Extracted e = {run.end, run.statement, run.console, read_file_or_none(dir.file("out.ucn"))};
+          const Extracted e = {run.end, run.statement, run.console,
+                               read_file_or_none(dir.file("out.ucn"))};
           EXPECT_EQ(e, sequential)
               << "grid " << grid.column_count << "x" << grid.row_count << " style " << style
               << " mode " << static_cast<int>(mode) << (input.size() < whole.size() ? ", cut" : "");
