@@ -49,7 +49,7 @@ int open_and_close(const std::string& path, int flags, const char*& failed_call)
 
 // The file that `path` names after its symbolic links, as a path (which may name no file: a
 // link to a missing file names where that file would be). A link's relative target is taken
-// from the link's own folder. Loops end after SYMLOOP_MAX-like 40 links, the last path kept.
+// from the link's own folder. A loop of links ends after 40 of them, the last path kept.
 std::string after_links(const std::string& path) {
   std::string at = path;
   for (int links = 0; links < 40; ++links) {

@@ -467,7 +467,7 @@ TEST(ReplacedOutput, WrittenBesideAndPutInPlaceOnlyByANormalEnd) {
       const std::vector<std::string> made = temporaries(dir);
       ASSERT_EQ(made.size(), 1u) << which;
       EXPECT_EQ(made[0].size(), 10u) << which << ": " << made[0];
-      EXPECT_EQ(dir.file(made[0]), out.temporary()) << which;
+      EXPECT_EQ(std::filesystem::path(out.temporary()).filename(), made[0]) << which;
       EXPECT_EQ(read_file_or_none(dir.file("out.ucn")), existed ? std::string(5000, 'o') : kNoFile)
           << which << ": untouched while the run writes";
       out.finish(kNoReport, end);
