@@ -253,11 +253,18 @@ TEST(Extraction, OutputNameOfTheInputFileIsRefusedAtTheOutputsOpen) {
   const std::string input = pair(1, header(1, 1), 1);
   write_file(dir.file("same.ucn"), input);
   std::filesystem::create_hard_link(dir.file("same.ucn"), dir.file("hard.ucn"));
-  std::filesystem::create_symlink("same.ucn", dir.file("soft.ucn"));
   std::filesystem::create_directory(dir.file("sub"));
-  for (const std::string& name :
-       {dir.file("same.ucn"), dir.path() + "/./same.ucn", dir.path() + "/sub/../same.ucn",
-        dir.file("hard.ucn"), dir.file("soft.ucn")}) {
+  std::vector<std::string> names = {dir.file("same.ucn"), dir.path() + "/./same.ucn",
+                                    dir.path() + "/sub/../same.ucn", dir.file("hard.ucn")};
+  std::vector<std::string> entries = {"hard.ucn", "same.ucn", "sub"};
+#ifdef _WIN32
+  names.push_back(dir.file("SAME.UCN"));  // letter case names the same file
+#else
+  std::filesystem::create_symlink("same.ucn", dir.file("soft.ucn"));
+  names.push_back(dir.file("soft.ucn"));
+  entries = {"hard.ucn", "same.ucn", "soft.ucn", "sub"};
+#endif
+  for (const std::string& name : names) {
     const ExtractionRun run = run_extraction_on(process_disk(), dir.file("same.ucn"), name,
                                                 Style::kRecordFramed, {3, 2, 1});
     EXPECT_EQ(run.end,
@@ -268,7 +275,7 @@ TEST(Extraction, OutputNameOfTheInputFileIsRefusedAtTheOutputsOpen) {
     EXPECT_EQ(run.statement, statement::kOpenOutput) << name;
     EXPECT_EQ(read_file(dir.file("same.ucn")), input) << name;
   }
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"hard.ucn", "same.ucn", "soft.ucn", "sub"}));
+  EXPECT_EQ(dir.entries(), entries);
 }
 
 // A long values record that holds, where the next pairs would lie, what looks like a pair of
