@@ -9,10 +9,17 @@
 #include <exception>
 #include <new>
 
+#include "format/grid_size.h"
+#include "format/pair_geometry.h"
 #include "option_suggestion.h"
 #include "tool_platform.h"
 
 namespace ucntools {
+
+using finalcon::is_layer_grid;
+using finalcon::kMostRecordValues;
+using finalcon::LayerGrid;
+using finalcon::Style;
 namespace {
 
 const std::vector<std::string> kNone;
@@ -116,9 +123,9 @@ Style parse_style(std::string_view text, const char* option) {
                   std::string(text) + "'");
 }
 
-Grid parse_grid(std::string_view columns, std::string_view rows) {
-  const Grid grid = {static_cast<std::int32_t>(parse_integer(columns, "NCOL", 0, INT32_MAX)),
-                     static_cast<std::int32_t>(parse_integer(rows, "NROW", 0, INT32_MAX))};
+LayerGrid parse_grid(std::string_view columns, std::string_view rows) {
+  const LayerGrid grid = {static_cast<std::int32_t>(parse_integer(columns, "NCOL", 0, INT32_MAX)),
+                          static_cast<std::int32_t>(parse_integer(rows, "NROW", 0, INT32_MAX))};
   if (!is_layer_grid(grid)) {
     throw ToolError("NCOL x NROW must not exceed " + std::to_string(kMostRecordValues) + " values");
   }

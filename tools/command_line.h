@@ -13,8 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "format/grid_size.h"
+#include "format/pair_geometry.h"
 #include "tool_error.h"
-#include "ucn_format.h"
 
 namespace ucntools {
 
@@ -53,8 +54,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
 // `option`, and the grid operands NCOL and NROW.
 std::int64_t parse_integer(std::string_view text, const char* what, std::int64_t low,
                            std::int64_t high);
-Style parse_style(std::string_view text, const char* option);
-Grid parse_grid(std::string_view columns, std::string_view rows);
+finalcon::Style parse_style(std::string_view text, const char* option);
+finalcon::LayerGrid parse_grid(std::string_view columns, std::string_view rows);
 
 // What a tool's frame shows: its name, its usage lines and its help, and its options (--help and
 // --version come with the frame).

@@ -6,16 +6,21 @@
 #include <string>
 
 #include "command_line.h"
+#include "format/layer_header.h"
 
 namespace ucntools {
 
+using finalcon::LayerHeader;
+using finalcon::saved_time;
+
 bool PairSelection::keeps(const LayerHeader& h) const {
-  return std::ranges::any_of(times, [&](float t) { return header_time(h) == t; }) ||
+  return std::ranges::any_of(times, [&](float t) { return saved_time(h) == t; }) ||
          std::ranges::any_of(steps,
                              [&](const auto& step) {
-                               return h.header_int2 == step.first && h.header_int3 == step.second;
+                               return time_step(h) == step.first && stress_period(h) == step.second;
                              }) ||
-         std::ranges::any_of(transport_steps, [&](std::int32_t n) { return h.header_int1 == n; });
+         std::ranges::any_of(transport_steps,
+                             [&](std::int32_t n) { return transport_step(h) == n; });
 }
 
 float parse_time(std::string_view text) {

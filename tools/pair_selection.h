@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "ucn_format.h"
+#include "format/layer_header.h"
 
 namespace ucntools {
 
@@ -20,7 +20,7 @@ struct PairSelection {
   bool empty() const { return times.empty() && steps.empty() && transport_steps.empty(); }
   // Times compare as numbers, so 0 and -0 are one time and no time is a NaN; two different
   // reals never compare equal, so an equal time is the same bits.
-  bool keeps(const LayerHeader& header) const;
+  bool keeps(const finalcon::LayerHeader& header) const;
 };
 
 // The values of --time (a finite decimal number, rounded to the nearest 32-bit real), --step

@@ -24,6 +24,16 @@ std::FILE* standard_input() { return stdin; }
 std::FILE* standard_output() { return stdout; }
 bool is_console(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
+bool standard_input_is_regular(RegularInput& input) {
+  struct stat st;
+  if (fstat(STDIN_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
+  if (at < 0) return false;
+  input.length = static_cast<std::uint64_t>(st.st_size);
+  input.at = static_cast<std::uint64_t>(at);
+  return true;
+}
+
 std::filesystem::path path_of(const std::string& name) { return name; }
 std::string name_of(const std::filesystem::path& path) { return path.string(); }
 

@@ -11,6 +11,7 @@
 // All of it is called from the main thread only.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -37,6 +38,17 @@ std::FILE* standard_input();
 std::FILE* standard_output();
 // Whether a standard stream is an interactive console (a terminal).
 bool is_console(std::FILE* stream);
+
+// Standard input redirected from a regular file: the file's length and the offset in it at which
+// standard input stands, before anything is read from it.
+struct RegularInput {
+  std::uint64_t length = 0;
+  std::uint64_t at = 0;
+};
+// Whether standard input is a regular file (POSIX: fstat and lseek of descriptor 0; Windows: a
+// disk file that is not a directory, by GetFileType and GetFileInformationByHandleEx of the
+// standard input handle), and if so its length and offset in `input`.
+bool standard_input_is_regular(RegularInput& input);
 
 // A name as a path of the file system, and a path back as a name.
 std::filesystem::path path_of(const std::string& name);

@@ -60,6 +60,23 @@ bool is_console(std::FILE* stream) {
   return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
+bool standard_input_is_regular(RegularInput& input) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdin)));
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) return false;
+  // The standard information needs no more access than reading: Wine refuses the older
+  // GetFileInformationByHandle on a handle it made of an inherited file.
+  FILE_STANDARD_INFO information{};
+  if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &information, sizeof information) ||
+      information.Directory) {
+    return false;
+  }
+  LARGE_INTEGER at{};
+  if (!SetFilePointerEx(handle, LARGE_INTEGER{}, &at, FILE_CURRENT)) return false;
+  input.length = static_cast<std::uint64_t>(information.EndOfFile.QuadPart);
+  input.at = static_cast<std::uint64_t>(at.QuadPart);
+  return true;
+}
+
 std::filesystem::path path_of(const std::string& name) { return wide(name); }
 std::string name_of(const std::filesystem::path& path) { return narrow(path.wstring()); }
 

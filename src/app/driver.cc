@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "format/pair_geometry.h"
 #include "report/messages.h"
 #include "report/statements.h"
 

@@ -7,6 +7,7 @@
 #include "console/console_output.h"
 #include "extract/extraction.h"
 #include "files/unit.h"
+#include "format/grid_size.h"
 #include "report/failure.h"
 
 namespace finalcon {

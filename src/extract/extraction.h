@@ -10,8 +10,8 @@
 // carrying the first seven fields of the last header read. A failure on a file raises its report;
 // the caller prints the messages of the two early ends. The grid is released with the object.
 //
-// On a regular input file with layers of a transfer buffer or more, the scan reads every header
-// but passes over each values record after checking it as a read would, remembering where it
+// On a regular input file with layers of at least one value, the scan reads every header but
+// passes over each values record after checking it as a read would, remembering where it
 // lies; once the scan has ended, only the last values record of each layer is read, straight into
 // its slot. Where the input hands out a reader for other threads and processors are spare, helper
 // threads read the headers' bytes ahead of the scan and load the predicted final arrays while it

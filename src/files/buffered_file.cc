@@ -129,7 +129,7 @@ Outcome BufferedFile::pass_beyond_buffer(std::size_t distance) {
     if (present_beyond_position() < bytes) {
       unsigned char last;
       PlatformResult got = disk_.read_at(handle_, &last, 1, file_position_ + bytes - 1);
-      if (got.error != 0) return platform_failure("ReadFile", got.error);
+      if (got.error != 0) return platform_failure(operation::kReadFile, got.error);
       if (got.value == 0) return end_of_file();
     }
   }

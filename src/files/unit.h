@@ -74,6 +74,11 @@ class Unit {
   const std::string& temporary() const { return temporary_; }
 
  private:
+  // The skip-ahead scan's door (scan_input.h) reaches the buffered file, the disk and the state
+  // below. It is a friend rather than a public part of Unit so that the door stays one narrow
+  // class that the layering checks can name: a public accessor to the buffered file would hand
+  // the offsets, views and readers for other threads to every caller of the unit, which the
+  // plain scan, the write-out and the driver must never touch.
   friend class ScanInput;
 
   enum class State { kUnconnected, kConnected, kOpen, kClosed };

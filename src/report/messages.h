@@ -7,10 +7,10 @@
 // malformed answer, the extra lines that show it. The lines are in their printed form: an insert
 // follows the case rule (report/failure.h: the letters A to Z of the platform's text, a character
 // or a token in lower case, the line's first letter in upper case), and a line about a unit ends
-// with its unit insert, " (unit= 5)." or " (unit=10).". The users' documents show every line of
-// this catalogue with its exit status: finalcon(1) in WHEN A RUN FAILS, README.md in "When a run
-// fails", and docs/reference.md, which names where each is met; tests/report/messages_test.cc
-// checks the documents against the lines listed there, so a line added here is added to that list.
+// with its unit insert, " (unit= 5)." or " (unit=10).". finalcon(1) shows every line of this
+// catalogue with its exit status in WHEN A RUN FAILS, and docs/reference.md names where each is
+// met; tests/report/messages_test.cc checks both documents against the lines listed there, so a
+// line added here is added to that list.
 //
 // Plain constants and functions without state; any thread may use them.
 #pragma once

@@ -210,6 +210,78 @@ TEST(NameLine, ByteOrderMarksAtTheStartOfRedirectedInput) {
   }
 }
 
+// Reads `count` name lines, as read_names() does, ending early at a report.
+std::vector<std::string> read_some_names(FakeStreams& streams, std::size_t count) {
+  Console console(streams);
+  ConsoleOutput output(console);
+  ConsoleInput input(console, output);
+  std::vector<std::string> names;
+  try {
+    while (names.size() < count) {
+      NameField field = input.read_name_line(kStatement);
+      names.emplace_back(field.begin(), field.end());
+    }
+  } catch (const Failure& f) {
+    EXPECT_TRUE(f.message == kEndfile || f.message == kNotAscii) << f.message;
+    names.push_back(f.message == kEndfile ? kEnd : kNotText);
+  }
+  return names;
+}
+
+// The look-ahead into UTF-16 input takes what has arrived and waits for nothing more: answers
+// whose writer keeps the pipe open are read without a read past them, and a character that
+// cannot be read beyond what had arrived ends the read that needs it, not the first.
+TEST(NameLine, Utf16LookAheadTakesWhatHasArrivedAndWaitsForNothingMore) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::size_t arrived;
+    bool ends;
+    std::vector<std::string> names;
+    int waits;  // reads that wait for bytes still to come
+  };
+  const std::string first = utf16(u"in\r\n");
+  const std::vector<Case> cases = {
+      {"LE, pipe kept open",
+       utf16(u"in.ucn\r\nout.ucn\r\n"),
+       std::string::npos,
+       false,
+       {padded("in.ucn"), padded("out.ucn")},
+       0},
+      {"BE, pipe kept open",
+       utf16(u"in.ucn\r\nout.ucn\r\n", true),
+       std::string::npos,
+       false,
+       {padded("in.ucn"), padded("out.ucn")},
+       0},
+      {"half a mark arrived", utf16(u"in\r\nout\r\n"), 1, false, {padded("in"), padded("out")}, 1},
+      {"not ASCII after what arrived",
+       utf16(u"in\r\nJ\u00f6rg\r\n"),
+       first.size(),
+       true,
+       {padded("in"), kNotText},
+       1},
+      {"not ASCII within what arrived",
+       utf16(u"in\r\nJ\u00f6rg\r\n"),
+       first.size() + 4,
+       true,
+       {kNotText},
+       0},
+  };
+  for (std::size_t chunk : {std::size_t{4096}, std::size_t{1}, std::size_t{3}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
+      FakeStreams streams;
+      streams.input = c.input;
+      streams.input_chunk = chunk;
+      streams.arrived = c.arrived;
+      streams.input_ends = c.ends;
+      EXPECT_EQ(read_some_names(streams, 2), c.names);
+      EXPECT_EQ(streams.reads_that_waited, c.waits);
+    }
+  }
+}
+
 TEST(ConsoleInput, FailedReadIsASevereReportWithoutExtraLines) {
   FakeStreams streams;
   streams.input = "3 4\n";

@@ -705,6 +705,52 @@ TEST(Extraction, FileChangedBetweenTheScanAndTheFinalLoadIsScannedAgain) {
   }
 }
 
+// A layer's final pair whose header record is longer than a header (48 bytes) is read again the
+// second way: its header record, then its values record's leading length field. A change of that
+// length field alone (the header, the values and the file's length as they were) is found there,
+// and the file is scanned again: the restart file is the sequential scan's of the changed file
+// (a values record shorter than the layer, or of a negative length: the end of the record at the
+// values read), never the arrays loaded from the pair as the scan saw it.
+TEST(Extraction, ValuesLengthOfAFinalPairWithALongHeaderRecordIsComparedWhenReadAgain) {
+  const GridSize grid = {3, 2, 2};
+  const auto layer_bytes = static_cast<std::int64_t>(grid.column_count) * grid.row_count * 4;
+  const std::string before = saved_run(1, grid, 40, 1);
+  const std::string long_header = header_payload(header(2, 99)) + "ABCD";
+  const std::string input =
+      before + framed(long_header) + framed(values_payload(6, seed_of(2, 99)));
+  const std::size_t values_field_at = before.size() + long_header.size() + 2 * kLengthFieldBytes;
+  ASSERT_EQ(int32_at(input, values_field_at), layer_bytes);
+  ASSERT_EQ(extract(input, 1, grid, ScanMode::kSequential).end, "written");
+  for (const std::int32_t length : {20, -1}) {
+    const auto rewrite = [&](const std::string& path) {
+      std::string bytes = input;
+      bytes.replace(values_field_at, kLengthFieldBytes, int32_bytes(length));
+      write_file(path, bytes);
+    };
+    const struct {
+      const char* name;
+      std::int64_t read_size;
+    } moments[] = {{"before the final load", layer_bytes},
+                   {"before the pairs are read again",
+                    static_cast<std::int64_t>(kLengthFieldBytes + kLayerHeaderBytes)}};
+    for (const auto& moment : moments) {
+      for (ScanMode mode : kSkipAheadModes) {
+        std::string changed;
+        const Extracted e = extract_changing(
+            input, rewrite, 1, grid, mode,
+            {ChangingDisk::When::kBeforeReadOfSize, moment.read_size, -1}, &changed);
+        const std::string which = "length " + std::to_string(length) + " " + moment.name +
+                                  ", mode " + std::to_string(static_cast<int>(mode));
+        ASSERT_FALSE(changed.empty()) << which << ": the moment never came";
+        const Extracted expected =
+            extract(changed, 1, grid, ScanMode::kSequential, "previous output");
+        ASSERT_NE(expected.end, "written") << which;
+        EXPECT_EQ(e, expected) << which;
+      }
+    }
+  }
+}
+
 // A model run again rewrites its file from the start while the walk over the view stands at
 // 4 MiB: the view loses what lay beyond the new end, the walk stops, and the pairs it took now
 // hold the new run's headers. The file is scanned again: the restart file is the new run's.

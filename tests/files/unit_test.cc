@@ -128,6 +128,10 @@ TEST_F(FileFixture, FramedReadStatuses) {
       {"header lacks part of its trailing length field", header.substr(0, 50), 0, -1},
       {"header of 40 bytes", framed(header_payload(h).substr(0, 40)) + values, 134, 99},
       {"header of 48 bytes", framed(header_payload(h) + "ABCD") + values, 0, 0},
+      {"trailing length fields that disagree",
+       int32_bytes(44) + header_payload(h) + int32_bytes(7) + int32_bytes(24) +
+           values_payload(6, 100) + int32_bytes(-1),
+       0, 0},
       {"negative length field", int32_bytes(-5) + header_payload(h) + int32_bytes(-5), 134, 99},
       {"values missing", header, 0, -1},
       {"values lack payload bytes", header + values.substr(0, 20), 0, -1},

@@ -2,8 +2,10 @@
 # the dump and the convert tool, their manual pages, the README, the changelog and the copyright file where a Linux
 # user looks for them; the manual pages and the changelog are gzip-compressed at the highest level
 # without a name or time stamp, the pages render without a single warning (when groff is at hand),
-# and the installed finalcon keeps its symbol table.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DNM=... -DGZIP=... [-DGROFF=...] -P check_install.cmake
+# and the installed finalcon keeps its symbol table. The README installed is the users' page of
+# the source tree, with no section of the maintainers' guide (docs/, which is not installed).
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DPREFIX=... -DNM=... -DGZIP=... [-DGROFF=...]
+#         -P check_install.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/symbol_table.cmake)
 file(REMOVE_RECURSE ${PREFIX})
@@ -34,6 +36,26 @@ foreach(file IN LISTS compressed)
 endforeach()
 
 expect_symbol_table(${PREFIX}/bin/finalcon)
+
+file(READ ${PREFIX}/share/doc/finalcon/README.md readme)
+file(READ ${SOURCE_DIR}/README.md source_readme)
+if(NOT readme STREQUAL source_readme)
+  message(FATAL_ERROR "the installed README.md is not the source tree's")
+endif()
+file(STRINGS ${SOURCE_DIR}/README.md readme_lines)
+list(LENGTH readme_lines readme_length)
+if(readme_length GREATER 150)
+  message(FATAL_ERROR "README.md, the users' page, has ${readme_length} lines, more than 150")
+endif()
+foreach(guide development.md performance.md)
+  file(STRINGS ${SOURCE_DIR}/docs/${guide} headings REGEX "^##+ ")
+  foreach(heading IN LISTS headings)
+    list(FIND readme_lines "${heading}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "the installed README.md holds the section \"${heading}\" of docs/${guide}")
+    endif()
+  endforeach()
+endforeach()
 
 foreach(tool ucndump ucnconvert)
   execute_process(COMMAND ${PREFIX}/bin/${tool} --help RESULT_VARIABLE status OUTPUT_QUIET)

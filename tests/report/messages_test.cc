@@ -1,6 +1,6 @@
-// The catalogue of failure texts against the users' documents: finalcon(1)'s WHEN A RUN FAILS and
-// README.md's "When a run fails" show every line of the catalogue with its exit status and no line
-// that is not one of it; docs/reference.md lists every line and every operation name.
+// The catalogue of failure texts against the documents: finalcon(1)'s WHEN A RUN FAILS, the one
+// users' list of failures, shows every line of the catalogue with its exit status and no line that
+// is not one of it; docs/reference.md lists every line and every operation name.
 //
 // A document writes the variable parts of a line as TEXT, N, NN, C, TOKEN or OPERATION, or shows
 // an example with real values; either form is matched as a pattern.
@@ -466,11 +466,7 @@ std::vector<Document> failure_sections() {
   const std::vector<std::string> manual = section(
       lines_of("man/finalcon.1"), [](const std::string& l) { return l == ".SH WHEN A RUN FAILS"; },
       [](const std::string& l) { return l.starts_with(".SH "); });
-  const std::vector<std::string> readme = section(
-      lines_of("README.md"), [](const std::string& l) { return l == "## When a run fails"; },
-      [](const std::string& l) { return l.starts_with("## "); });
-  return {{"finalcon(1), WHEN A RUN FAILS", shown_in_manual(manual)},
-          {"README.md, When a run fails", shown_in_markdown(readme)}};
+  return {{"finalcon(1), WHEN A RUN FAILS", shown_in_manual(manual)}};
 }
 
 // ---- The checks --------------------------------------------------------------------------------
@@ -516,6 +512,24 @@ TEST(Catalogue, EveryMessageLineOfTheFailureSectionsIsInTheCatalogueWithItsStatu
                         << *shown.status << ", the catalogue " << statuses.front();
     }
   }
+}
+
+// The README is no second list of failures: it shows no message line of the catalogue and sends
+// the reader to finalcon(1)'s WHEN A RUN FAILS.
+TEST(Catalogue, TheReadmeCopiesNoFailureLineAndPointsToTheManual) {
+  const std::vector<std::string> readme = lines_of("README.md");
+  const std::vector<CatalogueLine> lines = catalogue();
+  for (const Shown& shown : shown_in_markdown(readme)) {
+    for (const CatalogueLine& entry : lines) {
+      if (entry.status == 0) continue;
+      EXPECT_FALSE(matches(pattern_of(entry), shown.text))
+          << "README.md copies the failure line \"" << shown.text << "\" of finalcon(1)";
+    }
+  }
+  bool points = false;
+  for (const std::string& line : readme)
+    points = points || line.find("WHEN A RUN FAILS") != std::string::npos;
+  EXPECT_TRUE(points) << "README.md does not send the reader to finalcon(1), WHEN A RUN FAILS";
 }
 
 TEST(Catalogue, TheReferenceListsEveryLineAndOperationName) {

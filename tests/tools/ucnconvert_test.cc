@@ -549,6 +549,93 @@ TEST(Ucnconvert, StreamsFromStandardInputButForLast) {
   }
 }
 
+// Standard input redirected from a regular file is one: --last reads it twice, from where
+// standard input stands in the file (its start after "<", or further on).
+TEST(Ucnconvert, LastReadsAStandardInputRedirectedFromAFile) {
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"130", "130", "2", "3", "in.ucn"}).exit_status, 0);
+  const std::string file = read_file(dir.file("in.ucn"));
+  const std::size_t framed_pair = 52 + 8 + 4 * 130 * 130;
+  const std::string junk = "7 bytes";
+  struct Case {
+    Names options;
+    std::string prefix;  // bytes before the concentration file, past which standard input stands
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"--last"}, "", file.substr(4 * framed_pair)},
+      // A second pass from the first pair, then the last pairs.
+      {{"--last", "--time", "20"}, "", file.substr(2 * framed_pair)},
+      {{"--last"}, junk, file.substr(4 * framed_pair)},
+      {{"--last", "--ntrans", "1"},
+       junk,
+       file.substr(0, 2 * framed_pair) + file.substr(4 * framed_pair)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.size());
+    SCOPED_TRACE(c.prefix);
+    Names arguments = c.options;
+    for (const char* a : {"-", "out.ucn"}) arguments.push_back(a);
+    ProgramRun run = tool_run(UCNCONVERT_PROGRAM, dir, arguments);
+    run.input = c.prefix + file;
+    run.input_from = InputFrom::kFile;
+    const auto skipped = static_cast<off_t>(c.prefix.size());
+    run.in_child = [skipped] {
+      if (lseek(0, skipped, SEEK_SET) != skipped) _exit(kChildSetupFailed);
+    };
+    ProgramResult r = run_tool_as(run, UCNCONVERT_PROGRAM);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(read_file(dir.file("out.ucn")) == c.expected);
+  }
+}
+
+// A failure in reading IN leaves on standard output the pairs copied before it, each whole, in
+// OUT's style: the values record written whole or not at all, whether the cut is in a header or
+// in a values record, the output within the writer's buffer or beyond it, and values records
+// that go out straight from where they were read. With --last nothing is copied from a file
+// that is malformed anywhere.
+TEST(Ucnconvert, AFailureLeavesOnStandardOutputThePairsCopiedBeforeIt) {
+  struct Case {
+    const char* columns;
+    const char* rows;
+    const char* pairs;
+    bool in_values;  // the cut: in the next pair's values record, else in its header
+  };
+  const Case cases[] = {
+      {"3", "2", "5", true},      {"3", "2", "5", false},    {"25", "25", "599", true},
+      {"25", "25", "599", false}, {"130", "130", "5", true}, {"130", "130", "5", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.columns) + " x " + c.rows + ", " + c.pairs + " pairs" +
+                 (c.in_values ? ", cut in a values record" : ", cut in a header"));
+    TempDir dir;
+    ASSERT_EQ(ucngen(dir, {c.columns, c.rows, "1", c.pairs, "in.ucn"}).exit_status, 0);
+    ASSERT_EQ(ucngen(dir, {"--style", "2", c.columns, c.rows, "1", c.pairs, "in.raw"}).exit_status,
+              0);
+    const std::string file = read_file(dir.file("in.ucn"));
+    const std::size_t values =
+        4 * static_cast<std::size_t>(std::stoi(c.columns) * std::stoi(c.rows));
+    // The start of one more pair: its header and half its values, or half its header.
+    const std::string cut = c.in_values ? file.substr(0, 52 + 4 + values / 2) : file.substr(0, 30);
+    write_file(dir.file("cut.ucn"), file + cut);
+    for (const auto& [to, expected] :
+         {std::pair{"2", read_file(dir.file("in.raw"))}, std::pair{"1", file}}) {
+      SCOPED_TRACE(std::string("--to ") + to);
+      ProgramResult r =
+          run_program(tool_run(UCNCONVERT_PROGRAM, dir, {"--to", to, "cut.ucn", "-"}));
+      EXPECT_EQ(r.exit_status, 1);
+      EXPECT_TRUE(r.error.starts_with("ucnconvert: cut.ucn: layer")) << r.error;
+      EXPECT_TRUE(r.output == expected) << r.output.size() << " bytes, not " << expected.size();
+    }
+    // --last checks the whole file before it copies a pair.
+    ProgramResult last = run_program(tool_run(UCNCONVERT_PROGRAM, dir, {"--last", "cut.ucn", "-"}));
+    EXPECT_EQ(last.exit_status, 1);
+    EXPECT_EQ(last.output.size(), 0u);
+    EXPECT_EQ(dir.entries(), (Names{"cut.ucn", "in.raw", "in.ucn"}));
+  }
+}
+
 TEST(Ucnconvert, WritesToStandardOutputForADash) {
   TempDir dir;
   ASSERT_EQ(ucngen(dir, {"5", "4", "3", "2", "in.ucn"}).exit_status, 0);
