@@ -47,7 +47,7 @@ std::FILE* ReplacedFile::create() {
     char own_name[32];
     std::snprintf(own_name, sizeof own_name, ".ucnconvert-%06X",
                   static_cast<unsigned>(random() & 0xFFFFFFu));
-    const std::string name = name_of(path_of(target_).parent_path() / own_name);
+    const std::string name = name_of(path_of(target_).replace_filename(own_name));
     bool name_taken = false;
     std::string failure;
     std::FILE* file = create_temporary(name, name_taken, failure);
