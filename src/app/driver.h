@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/interrupts.h"
 #include "console/console_input.h"
 #include "console/console_output.h"
 #include "extract/extraction.h"
@@ -33,15 +32,13 @@ struct ExtractionResult {
 std::optional<Severity> severity_of(ExtractionEnd end);
 
 // Runs the dialogue and the extraction. Returns how the extraction ended; a failure raises its
-// report. `interrupts`, when given, are held from the first write to a regular output file on.
+// report. The output's open refuses a name that names the input file.
 ExtractionResult drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit,
-                           Unit& output_unit, Interrupts* interrupts = nullptr);
+                           Unit& output_unit);
 
 // Runs the extraction's steps on the two open units and prints the memory-shortage or the
-// inconsistency message when it ends early; `interrupts`, when given, are held during the
-// write-out to a regular output file. A failure raises its report.
+// inconsistency message when it ends early. A failure raises its report.
 ExtractionResult extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& output_unit,
-                                    const GridSize& grid, Interrupts* interrupts = nullptr,
-                                    ScanMode mode = ScanMode::kAuto);
+                                    const GridSize& grid, ScanMode mode = ScanMode::kAuto);
 
 }  // namespace finalcon

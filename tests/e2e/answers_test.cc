@@ -162,7 +162,7 @@ TEST(Answers, CtrlZEndsTheDataFromAFileButOnlyTheTypedLineOnAConsole) {
   EXPECT_EQ(r.exit_status, 12);
   EXPECT_EQ(r.error,
             "An endfile record was detected in a READ statement (unit= 5).\r\n" + traceback_at(62));
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.ucn", "out.ucn"}));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.ucn"}) << "a failed run makes no output";
 }
 
 // `text` (ASCII or Latin-1) in UTF-16 with its byte-order mark, as Windows PowerShell writes it.
