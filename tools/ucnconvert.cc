@@ -18,13 +18,13 @@
 #include "file_reading.h"
 #include "format/grid_size.h"
 #include "format/pair_geometry.h"
-#include "interrupt_cleanup.h"
-#include "pair_copy.h"
-#include "pair_reader.h"
-#include "pair_selection.h"
-#include "record_writer.h"
-#include "replaced_file.h"
+#include "pairs/pair_copy.h"
+#include "pairs/pair_selection.h"
+#include "read/pair_reader.h"
 #include "tool_platform.h"
+#include "write/interrupt_cleanup.h"
+#include "write/record_writer.h"
+#include "write/replaced_file.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <io.h>
 #include <windows.h>
 
-#include "interrupt_cleanup.h"
 #include "tool_platform.h"
 #include "utf16_text.h"
+#include "write/interrupt_cleanup.h"
 
 namespace ucntools {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "pair_reader.h"
-#include "pair_selection.h"
-#include "record_writer.h"
+#include "pairs/pair_selection.h"
+#include "read/pair_reader.h"
+#include "write/record_writer.h"
 
 namespace ucntools {
 

@@ -21,8 +21,8 @@
 #include "format/grid_size.h"
 #include "format/layer_header.h"
 #include "format/pair_geometry.h"
-#include "input_file.h"
-#include "record_reader.h"
+#include "read/input_file.h"
+#include "read/record_reader.h"
 
 namespace ucntools {
 

@@ -1,10 +1,10 @@
-#include "replaced_file.h"
+#include "write/replaced_file.h"
 
 #include <random>
 
-#include "interrupt_cleanup.h"
 #include "tool_error.h"
 #include "tool_platform.h"
+#include "write/interrupt_cleanup.h"
 
 namespace ucntools {
 
