@@ -214,6 +214,61 @@ TEST(Answers, NamesTypedAtAConsoleNameTheirFilesWhateverItsCodePage) {
   }
 }
 
+// A name pasted from Explorer's "Copy as path" comes in double quotes: on Windows, where no name
+// holds a quote, they are taken off (from a file and typed alike); elsewhere a quote is part of
+// the name, and the quoted name names the file whose name has the quotes.
+TEST(Answers, ANameInDoubleQuotesIsTheNameInsideOnWindowsOnly) {
+  const std::string input = one_layer(1, 3, 2);
+  TempDir expected_dir;
+  testing::write_file(expected_dir.file("in.ucn"), input);
+  ASSERT_EQ(answer(expected_dir, "in.ucn\n1\nout.ucn\n3 2 1\n").exit_status, 0);
+  const std::string restart = testing::read_file(expected_dir.file("out.ucn"));
+
+  for (InputFrom from : {InputFrom::kFile, InputFrom::kConsole}) {
+    SCOPED_TRACE(from == InputFrom::kFile ? "from a file" : "typed");
+    const std::string enter = from == InputFrom::kConsole && kProgramOnWindows ? "\r" : "\r\n";
+    TempDir dir;
+    testing::write_file(dir.file("in.ucn"), input);
+    // As "Copy as path" gives it: the whole path (Wine's drive Z: is the root).
+    std::string folder = dir.path();
+    if (kProgramOnWindows) {
+      folder = "Z:" + replace_all(folder, "/", "\\");
+    }
+    const std::string separator = kProgramOnWindows ? "\\" : "/";
+    const std::string input_answer = "\"" + folder + separator + "in.ucn\"";
+    ProgramRun run;
+    run.directory = dir.path();
+    run.input_from = from;
+    run.input = input_answer + enter + "1" + enter + "\"out.ucn\"" + enter + "3 2 1" + enter;
+    if (kProgramOnWindows) {
+      run.input_file = "in.ucn";
+      run.output_file = "out.ucn";
+      const ProgramResult r = run_program(run);
+      EXPECT_EQ(r.exit_status, 0) << r.error;
+      EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.ucn", "out.ucn"}));
+      EXPECT_EQ(testing::read_file(dir.file("out.ucn")), restart);
+      continue;
+    }
+    run.input_file = input_answer;
+    const ProgramResult missing = run_program(run);
+    EXPECT_EQ(missing.exit_status, 12);
+    EXPECT_TRUE(
+        missing.error.starts_with("No such file or directory (open, errno=2, unit=10).\r\n"))
+        << missing.error;
+    // The quotes belong to the names: the file named with them is read, the one named with
+    // them is written.
+    TempDir quoted;
+    testing::write_file(quoted.file("\"in.ucn\""), input);
+    run.directory = quoted.path();
+    run.input = "\"in.ucn\"" + enter + "1" + enter + "\"out.ucn\"" + enter + "3 2 1" + enter;
+    run.input_file = "\"in.ucn\"";
+    run.output_file = "\"out.ucn\"";
+    const ProgramResult r = run_program(run);
+    EXPECT_EQ(r.exit_status, 0) << r.error;
+    EXPECT_EQ(testing::read_file(quoted.file("\"out.ucn\"")), restart);
+  }
+}
+
 // `text` (ASCII or Latin-1) in UTF-16 with its byte-order mark, as Windows PowerShell writes it.
 std::string utf16(const std::string& text, bool big_endian = false) {
   std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";

@@ -10,6 +10,7 @@ namespace finalcon::testing {
 class ForwardingDisk : public Disk {
  public:
   PathInfo query(const std::string& path) override { return real_.query(path); }
+  NameQuotes name_quotes() const override { return real_.name_quotes(); }
   int create_empty(const std::string& path, const char*& failed_call) override {
     return real_.create_empty(path, failed_call);
   }
