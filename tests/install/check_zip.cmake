@@ -58,6 +58,11 @@ if(NOT readme MATCHES "^Finalcon ${VERSION} for Windows\n" OR readme MATCHES "@[
    OR NOT readme MATCHES "\nWhen a run fails\n.*\nThe answers \\(unit= 5\\)\n.*\nThe traceback line\n")
   message(FATAL_ERROR "README.txt is not the Windows quick start with the failures of finalcon.txt")
 endif()
+# README.txt stands alone: a section or manual page it refers to is named by its text file.
+string(REGEX MATCH "[a-z]\\(1\\)|see[ \n]+[A-Z][A-Z]|the table below" reference "${readme}")
+if(reference)
+  message(FATAL_ERROR "README.txt refers to what it does not hold: ${reference}")
+endif()
 file(READ ${folder}/examples/answers.txt answers_text)
 if(NOT answers_text MATCHES "^examples\\\\sample\\.ucn\n1\nexamples\\\\restart\\.ucn\n")
   message(FATAL_ERROR "examples\\answers.txt does not name the sample in Windows paths")
