@@ -109,6 +109,15 @@ void check_report(const Failure& f, const Read& read, const AnswersCase& c) {
     extra_lines_are(0);
     return;
   }
+  if (m ==
+      "A file name longer than 80 characters was given; give a shorter name relative to "
+      "the model's folder, or both names on the command line: finalcon IN OUT" +
+          kUnit) {
+    expect(!read.integers, "a number read with a name line's report");
+    severity_is(Severity::kError);
+    extra_lines_are(0);
+    return;
+  }
   expect(read.integers, "a name line read with a number's report: " + m);
   if (m.starts_with("Invalid decimal character ")) {
     severity_is(Severity::kWarning);

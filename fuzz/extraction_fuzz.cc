@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/name_field.h"
 #include "extract/extraction.h"
@@ -50,8 +51,9 @@ struct Result {
   Severity severity = Severity::kSevere;
   int statement = 0;
   std::string console;
-  std::string output;         // the output file afterwards
-  std::string ending_report;  // what finishing the files reported
+  std::string output;                 // the output file afterwards
+  std::string ending_report;          // what finishing the files reported
+  std::vector<std::string> warnings;  // after the write-out: every scan names the same layers
   bool operator==(const Result&) const = default;
 };
 
@@ -108,6 +110,7 @@ Result extract(const ExtractionCase& c, ScanMode mode) {
   r.severity = run.severity;
   r.statement = run.statement;
   r.console = run.console;
+  r.warnings = run.warnings;
   for (const std::string& line : run.finishing) r.ending_report += line;
   r.output = testing::read_file(out_path);
   if (!c.same_file && c.change == InputChange::kNone) {

@@ -1,6 +1,5 @@
 #include "command_line.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -9,20 +8,40 @@
 #include <exception>
 #include <new>
 
+#include "format/grid_size.h"
+#include "format/pair_geometry.h"
 #include "option_suggestion.h"
 #include "tool_platform.h"
 
 namespace ucntools {
+
+using finalcon::is_layer_grid;
+using finalcon::kMostRecordValues;
+using finalcon::LayerGrid;
+using finalcon::Style;
 namespace {
 
 const std::vector<std::string> kNone;
 
 constexpr OptionSpec kFrameOptions[] = {{"--help", false, "-h"}, {"--version", false}};
 
-// The option that an error of CLI11 names at its start ("--style: 1 required TEXT missing").
-std::string option_named_by(const std::string& message) {
-  const std::size_t colon = message.find(':');
-  return colon == std::string::npos ? std::string() : message.substr(0, colon);
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A word that begins with '-' and is neither '-' alone (standard input) nor a negative number
+// ("-3", "-1,5", "-.5", "-2e3"): an option, or `--`. The option before such a word never takes
+// it as its value.
+bool is_option_word(std::string_view word) {
+  if (word.size() < 2 || word[0] != '-') return false;
+  const bool number = is_digit(word[1]) || (word[1] == '.' && word.size() > 2 && is_digit(word[2]));
+  return !number;
+}
+
+// The option that `name` ("--style", "-h") stands for, or nullptr.
+const OptionSpec* option_named(std::string_view name, std::span<const OptionSpec> options) {
+  const auto found = std::ranges::find_if(options, [&](const OptionSpec& o) {
+    return name == o.name || (o.short_name != nullptr && name == o.short_name);
+  });
+  return found == options.end() ? nullptr : &*found;
 }
 
 }  // namespace
@@ -40,69 +59,70 @@ std::optional<std::string> CommandLine::last(const std::string& option) const {
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments,
                                std::span<const OptionSpec> options) {
-  CLI::App app;
-  app.set_help_flag();  // the tools' frame shows their own help
-  app.allow_extras();
-  // Options are --name on Windows too: a name such as /data/run.ucn is a file's.
-  app.allow_windows_style_options(false);
   CommandLine line;
   std::vector<std::string> names;
-  for (const OptionSpec& given : options) {
-    const std::string name =
-        given.short_name ? std::string(given.short_name) + "," + given.name : given.name;
-    names.push_back(given.name);
-    std::vector<std::string>& values = line.values_[given.name];
-    if (given.takes_value) {
-      app.add_option(name, values)->allow_extra_args(false);
+  for (const OptionSpec& option : options) {
+    names.push_back(option.name);
+    line.values_[option.name];
+  }
+  const OptionSpec* const help = option_named("--help", options);
+  // The first fault of the line; --help anywhere before `--` shows the help instead.
+  std::optional<std::string> fault;
+  auto found_fault = [&](std::string message) {
+    if (!fault) fault = std::move(message);
+  };
+  bool options_ended = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    if (options_ended) {
+      line.operands_.push_back(word);
+    } else if (help != nullptr && is_platform_help_word(word)) {
+      line.values_[help->name].emplace_back();
+    } else if (!is_option_word(word)) {
+      line.operands_.push_back(word);
+    } else if (word == "--") {
+      options_ended = true;
     } else {
-      app.add_flag_function(name, [&values](std::int64_t count) {
-        values.resize(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
-      });
-    }
-  }
-  app.add_option("operands", line.operands_);
-  // A flag takes no value (CLI11 would take --flag=yes or =no, and fail on any other word).
-  for (const std::string& argument : arguments) {
-    if (argument == "--") break;
-    const std::size_t equals = argument.find('=');
-    const std::string option = argument.substr(0, equals);
-    const auto flag = std::ranges::find_if(
-        options, [&](const OptionSpec& o) { return !o.takes_value && option == o.name; });
-    if (equals != std::string::npos && flag != options.end()) {
-      throw ToolError(option + " takes no value, not '" + argument.substr(equals + 1) + "'");
-    }
-  }
-  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-  try {
-    app.parse(reversed);
-  } catch (const CLI::ArgumentMismatch& e) {
-    const std::string option = option_named_by(e.what());
-    if (std::ranges::find(names, option) != names.end()) throw ToolError(option + " needs a value");
-    throw ToolError(e.what());
-  } catch (const CLI::ParseError& e) {
-    throw ToolError(e.what());
-  } catch (const std::invalid_argument& e) {
-    throw ToolError(std::string("an argument cannot be read: ") + e.what());
-  }
-  for (const std::string& extra : app.remaining()) {
-    if (extra != "--") line.unknown_.push_back(extra);
-  }
-  if (!line.unknown_.empty() && !line.given("--help")) {
-    const std::string& unknown = line.unknown_.front();
-    std::string option = unknown.substr(0, unknown.find('='));
-    if (option.find_first_not_of('-') == std::string::npos) option = unknown;
-    const std::string nearest = nearest_option(option, names);
-    throw ToolError("unknown option " + option +
+      const std::size_t equals = word.find('=');
+      const std::string name = word.substr(0, equals);
+      const OptionSpec* const option = option_named(name, options);
+      if (option == nullptr) {
+        // "---" or "-=2" names nothing that a user could mean but the word itself.
+        const std::string shown = name.find_first_not_of('-') == std::string::npos ? word : name;
+        const std::string nearest = nearest_option(shown, names);
+        found_fault("unknown option " + shown +
                     (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
+        continue;
+      }
+      std::vector<std::string>& values = line.values_[option->name];
+      if (!option->takes_value) {
+        if (equals != std::string::npos) {
+          found_fault(name + " takes no value, not '" + word.substr(equals + 1) + "'");
+        } else {
+          values.emplace_back();
+        }
+      } else if (equals != std::string::npos) {
+        values.push_back(word.substr(equals + 1));
+      } else if (i + 1 < arguments.size() && !is_option_word(arguments[i + 1])) {
+        values.push_back(arguments[++i]);
+      } else {
+        found_fault(name + " needs a value");
+      }
+    }
   }
+  if (fault && !line.given("--help")) throw ToolError(*fault);
   return line;
 }
 
 std::int64_t parse_integer(std::string_view text, const char* what, std::int64_t low,
                            std::int64_t high) {
+  // Decimal digits after an optional sign; from_chars takes a '-' but no '+'.
+  const bool plus = text.starts_with('+');
+  const std::string_view number = plus ? text.substr(1) : text;
   std::int64_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high) {
+  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if ((plus && (number.empty() || !is_digit(number[0]))) || error != std::errc{} ||
+      end != number.data() + number.size() || value < low || value > high) {
     throw ToolError(std::string(what) + " must be an integer from " + std::to_string(low) + " to " +
                     std::to_string(high) + ", not '" + std::string(text) + "'");
   }
@@ -116,9 +136,9 @@ Style parse_style(std::string_view text, const char* option) {
                   std::string(text) + "'");
 }
 
-Grid parse_grid(std::string_view columns, std::string_view rows) {
-  const Grid grid = {static_cast<std::int32_t>(parse_integer(columns, "NCOL", 0, INT32_MAX)),
-                     static_cast<std::int32_t>(parse_integer(rows, "NROW", 0, INT32_MAX))};
+LayerGrid parse_grid(std::string_view columns, std::string_view rows) {
+  const LayerGrid grid = {static_cast<std::int32_t>(parse_integer(columns, "NCOL", 0, INT32_MAX)),
+                          static_cast<std::int32_t>(parse_integer(rows, "NROW", 0, INT32_MAX))};
   if (!is_layer_grid(grid)) {
     throw ToolError("NCOL x NROW must not exceed " + std::to_string(kMostRecordValues) + " values");
   }

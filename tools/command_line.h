@@ -1,7 +1,11 @@
-// The tools' command lines and the frame of their main. Options follow the standard syntax, as
-// CLI11 parses it: `--name VALUE` and `--name=VALUE`, flags `--name`, `--` ending the options;
-// an operand may begin with '-' when it is a negative number or '-' alone, and any operand may
-// follow `--`. An unknown option is named with the option nearest to it.
+// The tools' command lines and the frame of their main. Options follow the standard syntax:
+// `--name VALUE` and `--name=VALUE`, flags `--name` (which take no value), `--` ending the
+// options; options and operands in any order. A word that begins with '-' is an option unless it
+// is '-' alone or a negative number ('-' and a digit, or '-.' and a digit): such a word is an
+// operand, or an option's value; an option word never is a value. Any operand may follow `--`.
+// Names are whole: no abbreviation is taken, but an unknown option is named with the option
+// nearest to it. The platform's own ways of asking for help (on Windows `/?` and `-?`) are
+// --help before `--`.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "format/grid_size.h"
+#include "format/pair_geometry.h"
 #include "tool_error.h"
-#include "ucn_format.h"
 
 namespace ucntools {
 
@@ -40,21 +45,22 @@ class CommandLine {
                                         std::span<const OptionSpec> options);
   std::map<std::string, std::vector<std::string>> values_;
   std::vector<std::string> operands_;
-  std::vector<std::string> unknown_;
 };
 
-// The arguments after the program's name, parsed against `options`. An option without its value
-// throws a ToolError ("--style needs a value"), and so does an unknown option ("unknown option
-// --stlye; did you mean --style?"), unless --help is given (the frame below shows the help then).
+// The arguments after the program's name, parsed against `options`. The first fault of the line
+// throws a ToolError: an option without its value ("--style needs a value"), a flag with one
+// ("--exact takes no value, not 'yes'"), an unknown option ("unknown option --stlye; did you
+// mean --style?"); none does when --help is given (the frame below shows the help then).
 CommandLine parse_command_line(const std::vector<std::string>& arguments,
                                std::span<const OptionSpec> options);
 
-// Helpers for the tools' own checks: a whole decimal integer in [low, high], a style given to
-// `option`, and the grid operands NCOL and NROW.
+// Helpers for the tools' own checks: a whole decimal integer in [low, high] (digits after an
+// optional sign: "3", "+3", "-3", "03"), a style given to `option`, and the grid operands NCOL
+// and NROW.
 std::int64_t parse_integer(std::string_view text, const char* what, std::int64_t low,
                            std::int64_t high);
-Style parse_style(std::string_view text, const char* option);
-Grid parse_grid(std::string_view columns, std::string_view rows);
+finalcon::Style parse_style(std::string_view text, const char* option);
+finalcon::LayerGrid parse_grid(std::string_view columns, std::string_view rows);
 
 // What a tool's frame shows: its name, its usage lines and its help, and its options (--help and
 // --version come with the frame).

@@ -25,6 +25,12 @@ InputFile::InputFile(const std::string& name) : name_(name) {
     name_ = "standard input";
     standard_input_ = true;
     file_ = standard_input();
+    RegularInput input;
+    if (standard_input_is_regular(input)) {
+      regular_ = true;
+      length_ = input.length > input.at ? input.length - input.at : 0;
+      beginning_ = place();
+    }
     return;
   }
   std::string failure;
@@ -36,6 +42,7 @@ InputFile::InputFile(const std::string& name) : name_(name) {
   regular_ = std::filesystem::is_regular_file(path, error);
   if (regular_) length_ = std::filesystem::file_size(path, error);
   if (error) regular_ = false;
+  if (regular_) beginning_ = place();
 }
 
 InputFile::~InputFile() {
@@ -49,7 +56,7 @@ void InputFile::failed(const char* what) const {
 std::span<const std::byte> InputFile::head(std::size_t size) {
   if (regular_) {
     const FilePlace back = place();
-    if (std::fseek(file_, 0, SEEK_SET) != 0) failed("seek");
+    go_to(beginning_);
     start_.resize(size);
     const std::size_t got = std::fread(start_.data(), 1, size, file_);
     if (got < size && std::ferror(file_)) failed("read");

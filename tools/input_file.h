@@ -1,6 +1,8 @@
 // A concentration file read front to back by a tool: a named file, or standard input for the
 // name "-". The start of the file can be looked at before it is read (to tell its style and
-// grid), and a regular file can be read again from a place noted before. Every failure of the
+// grid), and a regular file can be read again from a place noted before. Standard input
+// redirected from a regular file is one too: the file from where standard input stands in it
+// (its start, after a shell's "<") to its end, offsets counted from there. Every failure of the
 // system throws a ToolError that names the file.
 #pragma once
 
@@ -30,9 +32,10 @@ class InputFile {
 
   // The file as messages name it: its name, or "standard input".
   const std::string& name() const { return name_; }
-  // A regular file (not standard input), whose length is known and in which the position moves.
+  // A regular file (also standard input redirected from one), whose length is known and in
+  // which the position moves.
   bool regular() const { return regular_; }
-  // The length of a regular file when it was opened.
+  // The length of a regular file when it was opened (from where standard input stood).
   std::uint64_t length() const { return length_; }
 
   // The file's first `size` bytes, or all of it when it is shorter; the position stays where it
@@ -62,6 +65,8 @@ class InputFile {
   bool regular_ = false;
   std::uint64_t length_ = 0;
   std::uint64_t offset_ = 0;
+  // Where a regular file's offset 0 stands.
+  FilePlace beginning_{};
   // The head of a stream, which the reads take first (up to `kept_at_` taken so far).
   std::vector<std::byte> kept_;
   std::size_t kept_at_ = 0;

@@ -4,7 +4,14 @@
 #include <cmath>
 #include <string>
 
+#include "format/layer_header.h"
+
 namespace ucntools {
+
+using finalcon::kValueBytes;
+using finalcon::LayerHeader;
+using finalcon::saved_time;
+using finalcon::value_at;
 namespace {
 
 // The label in quotes, bytes outside printable ASCII (and quote and backslash) as \xNN.
@@ -43,8 +50,9 @@ void print_summary_line(std::FILE* out, std::int64_t pair, const LayerHeader& h,
     ++counted;
   }
   std::fprintf(out, "%6lld %8d %8d %8d %15.7E  %-20s %6d %6d %6d", static_cast<long long>(pair),
-               h.header_int1, h.header_int2, h.header_int3, static_cast<double>(header_time(h)),
-               quoted_label(h).c_str(), h.column_count, h.row_count, h.layer_index);
+               transport_step(h), time_step(h), stress_period(h),
+               static_cast<double>(saved_time(h)), quoted_label(h).c_str(), h.column_count,
+               h.row_count, h.layer_index);
   if (counted == 0) {
     std::fprintf(out, " %15s %15s %15s\n", "-", "-", "-");
   } else {
@@ -54,7 +62,7 @@ void print_summary_line(std::FILE* out, std::int64_t pair, const LayerHeader& h,
 }
 
 void print_listing_header(std::FILE* out, const LayerHeader& h) {
-  std::fprintf(out, "header %d %d %d %08X ", h.header_int1, h.header_int2, h.header_int3,
+  std::fprintf(out, "header %d %d %d %08X ", transport_step(h), time_step(h), stress_period(h),
                h.header_real);
   for (unsigned char byte : h.header_label) std::fprintf(out, "%02X", byte);
   std::fprintf(out, " %d %d %d\n", h.column_count, h.row_count, h.layer_index);

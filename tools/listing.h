@@ -16,17 +16,17 @@
 #include <cstdio>
 #include <span>
 
-#include "ucn_format.h"
+#include "format/layer_header.h"
 
 namespace ucntools {
 
 // The column headings of the summary.
 void print_summary_headings(std::FILE* out);
 // The summary line of pair number `pair`; `values` holds its layer's values.
-void print_summary_line(std::FILE* out, std::int64_t pair, const LayerHeader& header,
+void print_summary_line(std::FILE* out, std::int64_t pair, const finalcon::LayerHeader& header,
                         std::span<const std::byte> values);
 
-void print_listing_header(std::FILE* out, const LayerHeader& header);
+void print_listing_header(std::FILE* out, const finalcon::LayerHeader& header);
 // `values` holds rows x columns values.
 void print_listing_rows(std::FILE* out, std::span<const std::byte> values, std::int32_t columns,
                         std::int32_t rows);

@@ -4,9 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "format/layer_header.h"
 #include "tool_error.h"
 
 namespace ucntools {
+
+using finalcon::payload_of;
+
 namespace {
 
 // The input found to differ in its second reading from its first.

@@ -2,11 +2,23 @@
 
 #include <array>
 
+#include "format/grid_size.h"
+#include "format/layer_header.h"
+#include "format/pair_geometry.h"
 #include "tool_error.h"
 
 namespace ucntools {
 
-PairReader::PairReader(InputFile& file, Style style, std::optional<Grid> grid, bool grid_given,
+using finalcon::grid_of;
+using finalcon::header_from;
+using finalcon::is_layer_grid;
+using finalcon::kLayerHeaderBytes;
+using finalcon::LayerGrid;
+using finalcon::LayerHeader;
+using finalcon::Style;
+using finalcon::values_bytes;
+
+PairReader::PairReader(InputFile& file, Style style, std::optional<LayerGrid> grid, bool grid_given,
                        bool places)
     : name_(file.name()),
       grid_(grid),
@@ -15,7 +27,7 @@ PairReader::PairReader(InputFile& file, Style style, std::optional<Grid> grid, b
       reader_(file, style) {}
 
 void PairReader::check_grid(const LayerHeader& h, const std::string& pair, std::uint64_t at) {
-  const Grid grid = grid_of(h);
+  const LayerGrid grid = grid_of(h);
   const std::string where = name_ + ": layer header" + pair + " at offset " + std::to_string(at);
   const std::string counts =
       std::to_string(grid.columns) + " columns x " + std::to_string(grid.rows) + " rows";

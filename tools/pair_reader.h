@@ -3,6 +3,11 @@
 // that of the first header) or, without one, against the first header's, and a header that the
 // file ends after. A failure throws a ToolError naming the record and its offset. With `places`
 // every pair's place is noted, for go_to(); the file must then be a regular file.
+//
+// The pair check compares a header's columns and rows only: a pair of any layer index is read,
+// as the listing and the copy take every pair. The program's fit rule (format/grid_size.h:
+// fits_grid) asks the layer index too, in 1 to the entered layers: a header that does not fit
+// ends its extraction as inconsistent.
 #pragma once
 
 #include <cstddef>
@@ -13,23 +18,25 @@
 #include <string>
 #include <vector>
 
+#include "format/grid_size.h"
+#include "format/layer_header.h"
+#include "format/pair_geometry.h"
 #include "input_file.h"
 #include "record_reader.h"
-#include "ucn_format.h"
 
 namespace ucntools {
 
 // A pair's header as read, with its place in the file and its number (counting from 1).
 struct PairAt {
-  LayerHeader header;
+  finalcon::LayerHeader header;
   FilePlace place;
   std::int64_t number = 0;
 };
 
 class PairReader {
  public:
-  PairReader(InputFile& file, Style style, std::optional<Grid> grid, bool grid_given,
-             bool places = false);
+  PairReader(InputFile& file, finalcon::Style style, std::optional<finalcon::LayerGrid> grid,
+             bool grid_given, bool places = false);
 
   // Reads the next pair; false at the end of the file between two pairs. Its values record is
   // read when `wanted` (given the pair's header) says so, and always without it; otherwise the
@@ -44,15 +51,15 @@ class PairReader {
   // The file as messages name it.
   const std::string& name() const { return name_; }
   // The grid of every pair: the one given, or the first header's once it is read.
-  const std::optional<Grid>& grid() const { return grid_; }
+  const std::optional<finalcon::LayerGrid>& grid() const { return grid_; }
   // The next pair read is the one that `at` describes, under its number.
   void go_to(const PairAt& at);
 
  private:
-  void check_grid(const LayerHeader& header, const std::string& pair, std::uint64_t at);
+  void check_grid(const finalcon::LayerHeader& header, const std::string& pair, std::uint64_t at);
 
   std::string name_;
-  std::optional<Grid> grid_;
+  std::optional<finalcon::LayerGrid> grid_;
   bool grid_given_;
   bool places_;
   RecordReader reader_;

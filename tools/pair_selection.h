@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "ucn_format.h"
+#include "format/layer_header.h"
 
 namespace ucntools {
 
@@ -20,10 +20,11 @@ struct PairSelection {
   bool empty() const { return times.empty() && steps.empty() && transport_steps.empty(); }
   // Times compare as numbers, so 0 and -0 are one time and no time is a NaN; two different
   // reals never compare equal, so an equal time is the same bits.
-  bool keeps(const LayerHeader& header) const;
+  bool keeps(const finalcon::LayerHeader& header) const;
 };
 
-// The values of --time (a finite decimal number, rounded to the nearest 32-bit real), --step
+// The values of --time (a decimal number with an optional sign, rounded to the nearest 32-bit
+// real: one too small for a real is 0 or -0, one beyond the largest is refused), --step
 // (KSTP,KPER) and --ntrans (an integer); a wrong one throws a ToolError.
 float parse_time(std::string_view text);
 std::pair<std::int32_t, std::int32_t> parse_step(std::string_view text);

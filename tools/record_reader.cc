@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <array>
 
+#include "format/pair_geometry.h"
 #include "tool_error.h"
 
 namespace ucntools {
+
+using finalcon::kLengthFieldBytes;
+using finalcon::length_field_value;
+using finalcon::Style;
+
 namespace {
 
 // A payload read into a growing buffer grows by at most this much at a time.
@@ -60,7 +66,8 @@ bool RecordReader::record(const Target& target, std::size_t size, const std::str
   if (got == 0) return false;
   if (got < field.size()) {
     malformed(what, start,
-              "file ends inside the leading length field (" + std::to_string(got) + " of 4 bytes)");
+              "file ends inside the leading length field (" + std::to_string(got) + " of " +
+                  std::to_string(kLengthFieldBytes) + " bytes)");
   }
   const std::int32_t length = length_field_value(field.data());
   if (length < 0) malformed(what, start, "negative length field " + std::to_string(length));

@@ -1,5 +1,11 @@
 // Reading the records of a concentration file front to back with their framing checked: every
 // malformed record throws a ToolError that names the record and its offset in the file.
+//
+// The rule of a checker, stricter than the program's reader (src/files/records.h), which must
+// read what the program has always read: a record-framed record's leading length field must
+// equal the payload's size (a negative one is refused, not taken as an empty payload) and its
+// trailing length field must equal the leading one. Every size and offset comes from the format
+// (src/format); the two readers share nothing else.
 #pragma once
 
 #include <cstddef>
@@ -8,14 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "format/pair_geometry.h"
 #include "input_file.h"
-#include "ucn_format.h"
 
 namespace ucntools {
 
 class RecordReader {
  public:
-  RecordReader(InputFile& file, Style style) : file_(file), style_(style) {}
+  RecordReader(InputFile& file, finalcon::Style style) : file_(file), style_(style) {}
 
   // Reads the next record, whose payload must be exactly payload.size() bytes, into payload.
   // Returns false when the file ends before the record's first byte. `what` names the record in
@@ -44,7 +50,7 @@ class RecordReader {
   [[noreturn]] void malformed(const std::string& what, std::uint64_t at, const std::string& text);
 
   InputFile& file_;
-  Style style_;
+  finalcon::Style style_;
 };
 
 }  // namespace ucntools

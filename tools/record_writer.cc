@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "format/pair_geometry.h"
 #include "tool_error.h"
 #include "tool_platform.h"
 
 namespace ucntools {
+
+using finalcon::kLengthFieldBytes;
+using finalcon::Style;
 namespace {
 
 // The writer's buffer gathers the small parts (length fields, headers); a part of at least
@@ -59,9 +63,7 @@ void RecordWriter::write(std::initializer_list<std::span<const std::byte>> parts
 void RecordWriter::put(std::span<const std::byte> bytes) {
   if (buffer_.size() + bytes.size() > kBufferBytes || bytes.size() >= kDirectBytes) flush();
   if (bytes.size() >= kDirectBytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-      throw ToolError(path_ + ": write failed: " + system_text());
-    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) write_failed();
     return;
   }
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
@@ -69,10 +71,23 @@ void RecordWriter::put(std::span<const std::byte> bytes) {
 
 void RecordWriter::flush() {
   if (buffer_.empty()) return;
-  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-    throw ToolError(path_ + ": write failed: " + system_text());
-  }
+  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) write_failed();
   buffer_.clear();
+}
+
+void RecordWriter::write_failed() {
+  write_failed_ = true;
+  throw ToolError(path_ + ": write failed: " + system_text());
+}
+
+void RecordWriter::end_after_failure() noexcept {
+  if (file_ == nullptr || write_failed_) return;
+  try {
+    flush();
+  } catch (...) {
+    return;
+  }
+  std::fflush(file_);
 }
 
 void RecordWriter::finish() {

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "ucn_format.h"
+#include "format/pair_geometry.h"
 
 namespace ucntools {
 
 class RecordWriter {
  public:
   // Creates the file `path` (or empties an existing one).
-  RecordWriter(const std::string& path, Style style);
+  RecordWriter(const std::string& path, finalcon::Style style);
   // Takes over `file`, opened for writing, and closes it unless `close` is false (standard
   // output); `path` names it in messages.
-  RecordWriter(std::FILE* file, const std::string& path, Style style, bool close = true);
+  RecordWriter(std::FILE* file, const std::string& path, finalcon::Style style, bool close = true);
   ~RecordWriter();
   RecordWriter(const RecordWriter&) = delete;
   RecordWriter& operator=(const RecordWriter&) = delete;
@@ -30,15 +30,21 @@ class RecordWriter {
   // Passes on the buffered bytes and closes the file (or flushes what it does not close); a
   // failure throws.
   void finish();
+  // After a failure elsewhere (in reading what is copied), passes on the records written so far,
+  // so that the file ends after the last whole record; after a failed write, nothing more. Never
+  // throws: the failure that called it is the one reported.
+  void end_after_failure() noexcept;
 
  private:
   void put(std::span<const std::byte> bytes);
   void flush();
+  [[noreturn]] void write_failed();
 
   std::string path_;
-  Style style_;
+  finalcon::Style style_;
   std::FILE* file_ = nullptr;
   bool close_ = true;
+  bool write_failed_ = false;  // a write failed: what the file holds ends anywhere
   std::vector<std::byte> buffer_;
 };
 

@@ -4,7 +4,14 @@
 #include <charconv>
 #include <cstring>
 
+#include "format/layer_header.h"
+
 namespace ucntools {
+
+using finalcon::LayerHeader;
+using finalcon::payload_of;
+using finalcon::saved_time;
+
 namespace {
 
 // The first seven header fields: all but the layer index.
@@ -13,9 +20,9 @@ constexpr std::size_t kCarriedBytes = finalcon::header_field::kLayerIndex;
 // The names of the carried fields in which two headers differ: "ntrans, kper and time".
 std::string differing_fields(const LayerHeader& a, const LayerHeader& b) {
   std::vector<const char*> names;
-  if (a.header_int1 != b.header_int1) names.push_back("ntrans");
-  if (a.header_int2 != b.header_int2) names.push_back("kstp");
-  if (a.header_int3 != b.header_int3) names.push_back("kper");
+  if (transport_step(a) != transport_step(b)) names.push_back("ntrans");
+  if (time_step(a) != time_step(b)) names.push_back("kstp");
+  if (stress_period(a) != stress_period(b)) names.push_back("kper");
   if (a.header_real != b.header_real) names.push_back("time");
   if (std::memcmp(a.header_label, b.header_label, sizeof a.header_label) != 0) {
     names.push_back("label");
@@ -100,7 +107,7 @@ std::vector<std::string> RestartCheck::failures() const {
 
 std::string RestartCheck::passed() const {
   return "restart file: " + plural(layers_.count(), "layer", "layers") + ", time " +
-         real_text(header_time(first_->header));
+         real_text(saved_time(first_->header));
 }
 
 }  // namespace ucntools

@@ -1,6 +1,7 @@
 // What the tools ask of the platform, in one narrow seam with one file per platform
 // (posix_tool_platform.cc, windows_tool_platform.cc): the command line, files by their names,
-// messages on the standard streams, and whether a file is read-only.
+// messages on the standard streams, whether a file is read-only, and whether two names name one
+// file.
 //
 // Names are UTF-8 text everywhere in the tools. On POSIX a name is the bytes of the argument as
 // given. On Windows the arguments come from the process's UTF-16 command line and a name goes
@@ -10,6 +11,7 @@
 // All of it is called from the main thread only.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,6 +23,10 @@ namespace ucntools {
 // The arguments after the program's name, as UTF-8 text. POSIX: argv as given. Windows: the
 // process's UTF-16 command line split as the C runtime splits it (argc and argv are not used).
 std::vector<std::string> command_line_arguments(int argc, char** argv);
+
+// Whether `word` asks for help in the platform's own way, besides --help: Windows, `/?` and `-?`
+// (any other word that begins with '/' is a name); POSIX, none.
+bool is_platform_help_word(std::string_view word);
 
 enum class OpenFor {
   kReading,  // an existing file
@@ -37,6 +43,17 @@ std::FILE* standard_output();
 // Whether a standard stream is an interactive console (a terminal).
 bool is_console(std::FILE* stream);
 
+// Standard input redirected from a regular file: the file's length and the offset in it at which
+// standard input stands, before anything is read from it.
+struct RegularInput {
+  std::uint64_t length = 0;
+  std::uint64_t at = 0;
+};
+// Whether standard input is a regular file (POSIX: fstat and lseek of descriptor 0; Windows: a
+// disk file that is not a directory, by GetFileType and GetFileInformationByHandleEx of the
+// standard input handle), and if so its length and offset in `input`.
+bool standard_input_is_regular(RegularInput& input);
+
 // A name as a path of the file system, and a path back as a name.
 std::filesystem::path path_of(const std::string& name);
 std::string name_of(const std::filesystem::path& path);
@@ -50,5 +67,10 @@ void write_text(std::FILE* stream, std::string_view text);
 // Whether the existing file `name` is read-only: POSIX, it has no write permission bit or this
 // process may not write it; Windows, it has the read-only attribute.
 bool is_read_only(const std::string& name);
+
+// Whether the two names name one existing file, by its identity: another spelling, a hard or a
+// symbolic link (POSIX: the device and inode numbers; Windows: the volume's serial number and the
+// file's index, so letter case too).
+bool same_file(const std::string& a, const std::string& b);
 
 }  // namespace ucntools

@@ -15,7 +15,9 @@
 
 #include "command_line.h"
 #include "console/standard_streams.h"
-#include "file_shape.h"
+#include "file_reading.h"
+#include "format/grid_size.h"
+#include "format/pair_geometry.h"
 #include "interrupt_cleanup.h"
 #include "pair_copy.h"
 #include "pair_reader.h"
@@ -27,31 +29,26 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ucntools::Grid;
+using finalcon::LayerGrid;
+using finalcon::Style;
 using ucntools::PairReader;
-using ucntools::Style;
+
 using ucntools::ToolError;
 
 constexpr char kUsage[] =
     "Usage: ucnconvert [--from 1|2] [--to 1|2] [--time T]... [--step KSTP,KPER]...\n"
-    "                  [--ntrans N]... [--last] IN OUT [NCOL NROW]\n";
+    "                  [--ntrans N]... [--last] [--in-place] IN OUT [NCOL NROW]\n";
 
-constexpr char kHelp[] =
+// The help's part before the paragraphs that both tools share.
+constexpr char kHelpIntroduction[] =
     "Copies the pairs of records (a layer header, then its layer values) of the concentration\n"
     "file IN ('-': standard input) into a new file OUT ('-': standard output): all of them in\n"
     "the other record style, or those that a selection keeps in the style of IN; --to gives\n"
     "OUT's style. Header fields, label bytes and values are copied bit for bit.\n"
-    "\n"
-    "The three integers of a layer header are those that the transport model writes: NTRANS\n"
-    "(the transport step), KSTP (the time step) and KPER (the stress period); its real is the\n"
-    "time.\n"
-    "\n"
-    "Without --from the record style of IN is told from the file: record-framed when it starts\n"
-    "with a length field of 44 and the 4 bytes at offset 48 hold 44 too; raw when it does\n"
-    "not, its first header's column and row counts are positive and a whole pair fits in the\n"
-    "file. Without NCOL and NROW (give both or neither) the grid is the first header's. Every\n"
-    "header is checked against the grid.\n"
-    "\n"
+    "\n";
+
+// The help's part after the paragraphs that both tools share (reading_help).
+constexpr char kHelpOptions[] =
     "Options:\n"
     "  --from 1|2        record style of IN: 1 record-framed, every record between two 4-byte\n"
     "                    length fields; 2 raw, records back to back (default: told from IN)\n"
@@ -63,7 +60,10 @@ constexpr char kHelp[] =
     "                    header integers) are KSTP and KPER\n"
     "  --ntrans N        keep the pairs whose transport step (the first header integer) is N\n"
     "  --last            keep the last pair of each layer, in ascending layer order, as a\n"
-    "                    restart file holds them (IN is then read twice: a regular file)\n"
+    "                    restart file holds them (IN is then read twice: a regular file,\n"
+    "                    or standard input redirected from one)\n"
+    "  --in-place        let OUT name the file IN names (another name, a link), which is\n"
+    "                    then replaced by the copy once it is whole\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -83,21 +83,27 @@ constexpr char kHelp[] =
     "record and its offset, and what IN seems to hold when a style or grid given does not fit\n"
     "it. OUT is written as a temporary file beside it and renamed over it only when all went\n"
     "well: after a failure or an interrupt OUT is as it was. A read-only OUT is not replaced.\n"
+    "OUT may not name the file IN names (the same file by another name or a link) unless\n"
+    "--in-place is given.\n"
+    "Standard output gets the pairs as they are read; after a failure it holds the pairs\n"
+    "copied before it, each whole (a pair is written once its values have been read).\n"
     "\n"
     "Exit status: 0 OUT written, 1 IN is malformed or cannot be read, the selection keeps no\n"
-    "pair, or OUT cannot be written or is read-only, 2 wrong arguments.\n";
+    "pair, OUT cannot be written, is read-only or is IN without --in-place, 2 wrong\n"
+    "arguments.\n";
 
-constexpr ucntools::OptionSpec kOptions[] = {{"--from", true},   {"--to", true},
-                                             {"--time", true},   {"--step", true},
-                                             {"--ntrans", true}, {"--last", false}};
+constexpr ucntools::OptionSpec kOptions[] = {
+    {"--from", true},   {"--to", true},    {"--time", true},     {"--step", true},
+    {"--ntrans", true}, {"--last", false}, {"--in-place", false}};
 
 struct Arguments {
   std::optional<Style> from;
   std::optional<Style> to;
   ucntools::PairSelection selection;
   bool last = false;
+  bool in_place = false;
   std::string in, out;
-  std::optional<Grid> grid;
+  std::optional<LayerGrid> grid;
 
   bool selective() const { return last || !selection.empty(); }
 };
@@ -116,6 +122,7 @@ Arguments parse(const ucntools::CommandLine& line) {
     a.selection.transport_steps.push_back(ucntools::parse_transport_step(n));
   }
   a.last = line.given("--last");
+  a.in_place = line.given("--in-place");
   const std::vector<std::string>& operands = line.operands();
   if (operands.size() == 3) throw ToolError("give both NCOL and NROW, or neither");
   if (operands.size() != 2 && operands.size() != 4) {
@@ -137,10 +144,15 @@ Style output_style(const Arguments& a, Style in) {
 }
 
 int convert(const Arguments& a) {
-  // OUT "-": standard output, written as it goes (a stream has no old content to keep).
+  // OUT "-": standard output, written as it goes (a stream has no old content to keep); a
+  // failure leaves there the pairs copied before it.
   const bool to_standard_output = a.out == "-";
   std::optional<ucntools::ReplacedFile> output;
   if (!to_standard_output) {
+    if (!a.in_place && a.in != "-" && ucntools::same_file(a.in, a.out)) {
+      throw ToolError(a.out + ": names the input file " + a.in +
+                      ": not replaced (give OUT another name, or --in-place to replace IN)");
+    }
     output.emplace(a.out);
   } else if (ucntools::is_console(stdout)) {
     throw ToolError(
@@ -152,21 +164,26 @@ int convert(const Arguments& a) {
     if (a.last && !in.regular()) {
       throw ToolError(in.name() + ": not a regular file: --last reads IN twice");
     }
+    std::optional<ucntools::RecordWriter> writer;
     try {
       const ucntools::Reading reading = ucntools::reading_of(in, a.from, a.grid, "--from");
       PairReader reader(in, reading.style, reading.grid, reading.grid_given, a.last);
       const Style style = output_style(a, reading.style);
-      ucntools::RecordWriter writer =
-          to_standard_output
-              ? ucntools::RecordWriter(ucntools::standard_output(), "standard output", style, false)
-              : ucntools::RecordWriter(output->create(), a.out, style);
-      const std::int64_t copied = ucntools::copy_pairs(a.selection, a.last, reader, writer);
+      if (to_standard_output) {
+        writer.emplace(ucntools::standard_output(), "standard output", style, false);
+      } else {
+        writer.emplace(output->create(), a.out, style);
+      }
+      const std::int64_t copied = ucntools::copy_pairs(a.selection, a.last, reader, *writer);
       if (a.selective() && copied == 0) {
         throw ToolError(in.name() + ": the selection keeps none of its " +
                         std::to_string(reader.pairs()) + " pairs");
       }
-      writer.finish();
+      writer->finish();
     } catch (const ToolError& e) {
+      // Standard output keeps every pair copied before the failure, each whole: a pair is
+      // written once its values have been read.
+      if (to_standard_output && writer) writer->end_after_failure();
       throw ToolError(ucntools::with_hint(e.what(), in, a.from, a.grid, "--from"));
     }
   }
@@ -179,9 +196,11 @@ int convert(const Arguments& a) {
 int main(int argc, char** argv) {
   finalcon::hold_standard_streams();
   ucntools::prepare_interrupt_cleanup();
+  const std::string help =
+      kHelpIntroduction + ucntools::reading_help("--from", " of IN") + kHelpOptions;
   Arguments arguments;
   return ucntools::run_tool(
-      {"ucnconvert", kUsage, kHelp, kOptions}, argc, argv,
+      {"ucnconvert", kUsage, help.c_str(), kOptions}, argc, argv,
       [&](const ucntools::CommandLine& line) { arguments = parse(line); },
       [&] { return convert(arguments); });
 }

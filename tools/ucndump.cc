@@ -11,7 +11,10 @@
 
 #include "command_line.h"
 #include "console/standard_streams.h"
-#include "file_shape.h"
+#include "file_reading.h"
+#include "format/grid_size.h"
+#include "format/layer_header.h"
+#include "format/pair_geometry.h"
 #include "layer_list.h"
 #include "listing.h"
 #include "pair_reader.h"
@@ -20,31 +23,25 @@
 
 namespace {
 
-using ucntools::Grid;
-using ucntools::LayerHeader;
-using ucntools::Style;
+using finalcon::LayerGrid;
+using finalcon::LayerHeader;
+using finalcon::Style;
 using ucntools::ToolError;
 
 constexpr char kUsage[] =
     "Usage: ucndump [--style 1|2] [--exact] FILE [NCOL NROW]\n"
     "       ucndump --check-restart [--style 1|2] [--layers N] FILE [NCOL NROW]\n";
 
-constexpr char kHelp[] =
+// The help's part before the paragraphs that both tools share.
+constexpr char kHelpIntroduction[] =
     "Lists the records of the concentration file FILE ('-': standard input): one line for\n"
     "each pair of a layer header and its layer values, with the header's fields and the\n"
     "minimum, maximum and mean of the values (NaN values left out), then a line with the\n"
     "number of pairs and the layer indexes seen, runs of them as FIRST-LAST (\"1-3, 5\").\n"
-    "\n"
-    "The three integers of a layer header are those that the transport model writes: NTRANS\n"
-    "(the transport step), KSTP (the time step) and KPER (the stress period); its real is the\n"
-    "time.\n"
-    "\n"
-    "Without --style the record style is told from the file: record-framed when it starts\n"
-    "with a length field of 44 and the 4 bytes at offset 48 hold 44 too; raw when it does\n"
-    "not, its first header's column and row counts are positive and a whole pair fits in the\n"
-    "file. Without NCOL and NROW (give both or neither) the grid is the first header's. Every\n"
-    "header is checked against the grid.\n"
-    "\n"
+    "\n";
+
+// The help's part after the paragraphs that both tools share (reading_help).
+constexpr char kHelpOptions[] =
     "Options:\n"
     "  --style 1|2      record style: 1 record-framed, every record between two 4-byte\n"
     "                   length fields; 2 raw, records back to back (default: told from the\n"
@@ -85,7 +82,7 @@ struct Arguments {
   bool check_restart = false;
   std::optional<std::int64_t> layers;
   std::string file;
-  std::optional<Grid> grid;
+  std::optional<LayerGrid> grid;
 };
 
 Arguments parse(const ucntools::CommandLine& line) {
@@ -112,12 +109,12 @@ Arguments parse(const ucntools::CommandLine& line) {
 // The listing's first lines: what the file was read as, and the column headings.
 // An empty file has no style unless one was given.
 void print_title(const ucntools::InputFile& file, const Arguments& a, Style style,
-                 const std::optional<Grid>& grid, bool empty) {
+                 const std::optional<LayerGrid>& grid, bool empty) {
   std::string title = file.name() + ": ";
   if (empty && !a.style) {
     title += "empty file";
   } else {
-    title += std::string(ucntools::style_name(style)) + " style";
+    title += std::string(finalcon::style_name(style)) + " style";
     if (grid) {
       title += ", " + std::to_string(grid->columns) + " columns x " + std::to_string(grid->rows) +
                " rows";
@@ -187,9 +184,10 @@ int dump(const Arguments& a) {
 
 int main(int argc, char** argv) {
   finalcon::hold_standard_streams();
+  const std::string help = kHelpIntroduction + ucntools::reading_help("--style", "") + kHelpOptions;
   Arguments arguments;
   return ucntools::run_tool(
-      {"ucndump", kUsage, kHelp, kOptions}, argc, argv,
+      {"ucndump", kUsage, help.c_str(), kOptions}, argc, argv,
       [&](const ucntools::CommandLine& line) { arguments = parse(line); },
       [&] { return dump(arguments); });
 }

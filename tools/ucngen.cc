@@ -11,14 +11,17 @@
 
 #include "command_line.h"
 #include "console/standard_streams.h"
+#include "format/grid_size.h"
+#include "format/layer_header.h"
+#include "format/pair_geometry.h"
 #include "listing.h"
 #include "record_writer.h"
 #include "tool_platform.h"
 
 namespace {
 
-using ucntools::LayerHeader;
-using ucntools::Style;
+using finalcon::LayerHeader;
+using finalcon::Style;
 using ucntools::ToolError;
 
 constexpr char kUsage[] =
@@ -86,7 +89,7 @@ Arguments parse(const ucntools::CommandLine& line) {
     throw ToolError("expected NCOL NROW NLAY NTIMES OUTFILE, got " +
                     std::to_string(operands.size()) + " operands");
   }
-  const ucntools::Grid grid = ucntools::parse_grid(operands[0], operands[1]);
+  const finalcon::LayerGrid grid = ucntools::parse_grid(operands[0], operands[1]);
   a.columns = grid.columns;
   a.rows = grid.rows;
   a.layers = static_cast<std::int32_t>(ucntools::parse_integer(operands[2], "NLAY", 0, INT32_MAX));
@@ -103,15 +106,15 @@ int generate(const Arguments& a) {
     listing = ucntools::open_file(a.listing, ucntools::OpenFor::kWriting, failure);
     if (listing == nullptr) throw ToolError(a.listing + ": cannot create: " + failure);
   }
-  std::vector<std::byte> values(ucntools::values_bytes({a.columns, a.rows}));
-  const std::size_t layer_values = values.size() / ucntools::kValueBytes;
+  std::vector<std::byte> values(finalcon::values_bytes({a.columns, a.rows}));
+  const std::size_t layer_values = values.size() / finalcon::kValueBytes;
   LayerHeader header;
   std::memcpy(header.header_label, kLabel, finalcon::kLabelBytes);
   header.column_count = a.columns;
   header.row_count = a.rows;
   const std::uint64_t seed = mix(a.seed);
   for (std::int32_t t = 1; t <= a.times; ++t) {
-    header.header_int1 = t;
+    header.header_int1 = t;  // the transport step, time step 1 of stress period 10 t
     header.header_int2 = 1;
     header.header_int3 = 10 * t;
     header.header_real = std::bit_cast<std::uint32_t>(10.0f * static_cast<float>(t));
@@ -121,11 +124,11 @@ int generate(const Arguments& a) {
                                  static_cast<std::uint64_t>(layer_values);
       const double offset = 1000.0 * k + t;
       std::byte* at = values.data();
-      for (std::size_t n = 0; n < layer_values; ++n, at += ucntools::kValueBytes) {
+      for (std::size_t n = 0; n < layer_values; ++n, at += finalcon::kValueBytes) {
         const double u = static_cast<double>(mix(seed ^ (base + n)) >> 40) * 0x1p-24;
         finalcon::store_value(std::bit_cast<std::uint32_t>(static_cast<float>(offset + u)), at);
       }
-      writer.write({ucntools::payload_of(header)});
+      writer.write({finalcon::payload_of(header)});
       writer.write({values});
       if (listing != nullptr) {
         ucntools::print_listing_header(listing, header);

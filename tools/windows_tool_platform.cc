@@ -38,6 +38,8 @@ std::vector<std::string> command_line_arguments(int, char**) {
   return arguments;
 }
 
+bool is_platform_help_word(std::string_view word) { return word == "/?" || word == "-?"; }
+
 std::FILE* open_file(const std::string& name, OpenFor how, std::string& failure) {
   std::FILE* file = _wfopen(wide(name).c_str(), how == OpenFor::kReading ? L"rb" : L"wb");
   if (file == nullptr) failure = std::strerror(errno);
@@ -59,6 +61,23 @@ bool is_console(std::FILE* stream) {
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
   DWORD mode = 0;
   return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+bool standard_input_is_regular(RegularInput& input) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdin)));
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) return false;
+  // The standard information needs no more access than reading: Wine refuses the older
+  // GetFileInformationByHandle on a handle it made of an inherited file.
+  FILE_STANDARD_INFO information{};
+  if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &information, sizeof information) ||
+      information.Directory) {
+    return false;
+  }
+  LARGE_INTEGER at{};
+  if (!SetFilePointerEx(handle, LARGE_INTEGER{}, &at, FILE_CURRENT)) return false;
+  input.length = static_cast<std::uint64_t>(information.EndOfFile.QuadPart);
+  input.at = static_cast<std::uint64_t>(at.QuadPart);
+  return true;
 }
 
 std::filesystem::path path_of(const std::string& name) { return wide(name); }
@@ -99,6 +118,28 @@ void write_text(std::FILE* stream, std::string_view text) {
 bool is_read_only(const std::string& name) {
   const DWORD attributes = GetFileAttributesW(wide(name).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+namespace {
+
+// The file's volume and index, false when it cannot be looked at.
+bool identity_of(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
+  const HANDLE handle =
+      CreateFileW(wide(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  return known;
+}
+
+}  // namespace
+
+bool same_file(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  return identity_of(a, ia) && identity_of(b, ib) &&
+         ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
 }  // namespace ucntools

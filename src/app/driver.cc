@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "format/pair_geometry.h"
 #include "report/messages.h"
 #include "report/statements.h"
 
@@ -26,26 +27,23 @@ std::optional<Severity> severity_of(ExtractionEnd end) {
   return std::nullopt;
 }
 
-ExtractionEnd extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& output_unit,
-                                 const GridSize& grid, Interrupts* interrupts, ScanMode mode) {
+ExtractionResult extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& output_unit,
+                                    const GridSize& grid, ScanMode mode) {
   Extraction extraction(input_unit, output_unit, grid, mode);
   if (!extraction.reserve()) {
     output.print(message::kMemoryShortage.records, message::kMemoryShortage.statement);
-    return ExtractionEnd::kMemoryShortage;
+    return {ExtractionEnd::kMemoryShortage, {}};
   }
   if (!extraction.scan()) {
     output.print(message::kInconsistency.records, message::kInconsistency.statement);
-    return ExtractionEnd::kInconsistent;
+    return {ExtractionEnd::kInconsistent, {}};
   }
-  // From the first write until both files are finished, an interrupt is held, so that it cannot
-  // leave a restart file part new, part old.
-  if (interrupts != nullptr && output_unit.is_regular_file()) interrupts->hold();
   extraction.write_out();
-  return ExtractionEnd::kWritten;
+  return {ExtractionEnd::kWritten, extraction.warnings()};
 }
 
-ExtractionEnd drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit,
-                        Unit& output_unit, Interrupts* interrupts) {
+ExtractionResult drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit,
+                           Unit& output_unit) {
   output.print({" Finalcon - extract final concentrations from a UCN file for a restart run.", ""},
                statement::kBanner);
 
@@ -73,14 +71,15 @@ ExtractionEnd drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_
   output.print({" Enter name of the output file (default is RESTART.UCN): "},
                statement::kOutputNamePrompt);
   name = name_or_default(input.read_name_line(statement::kReadOutputName), kDefaultOutputName);
-  output_unit.open(name, style, statement::kOpenOutput);
+  // The model's own file is never the output: the run would replace what it reads.
+  output_unit.open(name, style, statement::kOpenOutput, IfMissing::kCreate, &input_unit);
 
   output.print({" Enter number of columns, rows and layers: "}, statement::kGridSizePrompt);
   GridSize grid;
   std::int32_t* const grid_targets[] = {&grid.column_count, &grid.row_count, &grid.layer_count};
   input.read_integers(grid_targets, statement::kReadGridSize);
 
-  return extract_final_grid(output, input_unit, output_unit, grid, interrupts);
+  return extract_final_grid(output, input_unit, output_unit, grid);
 }
 
 }  // namespace finalcon

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
-#include "app/interrupts.h"
 #include "console/console_input.h"
 #include "console/console_output.h"
 #include "extract/extraction.h"
 #include "files/unit.h"
+#include "format/grid_size.h"
 #include "report/failure.h"
 
 namespace finalcon {
@@ -17,21 +19,26 @@ inline constexpr std::string_view kDefaultOutputName = "RESTART.UCN";
 
 enum class ExtractionEnd { kWritten, kMemoryShortage, kInconsistent };
 
+// How the extraction ended and, after the write-out, the warnings that tell which layers do not
+// hold what the restart file's headers say (extraction.h: warnings()).
+struct ExtractionResult {
+  ExtractionEnd end = ExtractionEnd::kWritten;
+  std::vector<std::string> warnings;
+};
+
 // The exit status of a run that stopped after its extraction, which writes no report: none after
 // the write-out; E after the inconsistency message (the answers do not fit the file), S after the
 // memory-shortage message (the grid cannot be held). Neither of the two makes a restart file.
 std::optional<Severity> severity_of(ExtractionEnd end);
 
 // Runs the dialogue and the extraction. Returns how the extraction ended; a failure raises its
-// report. `interrupts`, when given, are held from the first write to a regular output file on.
-ExtractionEnd drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit,
-                        Unit& output_unit, Interrupts* interrupts = nullptr);
+// report. The output's open refuses a name that names the input file.
+ExtractionResult drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit,
+                           Unit& output_unit);
 
 // Runs the extraction's steps on the two open units and prints the memory-shortage or the
-// inconsistency message when it ends early; `interrupts`, when given, are held during the
-// write-out to a regular output file. A failure raises its report.
-ExtractionEnd extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& output_unit,
-                                 const GridSize& grid, Interrupts* interrupts = nullptr,
-                                 ScanMode mode = ScanMode::kAuto);
+// inconsistency message when it ends early. A failure raises its report.
+ExtractionResult extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& output_unit,
+                                    const GridSize& grid, ScanMode mode = ScanMode::kAuto);
 
 }  // namespace finalcon

@@ -2,8 +2,17 @@
 
 #include "console/free_form.h"
 #include "report/failure.h"
+#include "report/messages.h"
+#include "report/units.h"
 
 namespace finalcon {
+namespace {
+
+Failure name_too_long(int statement) {
+  return failure_of(message::kNameTooLong, unit::kConsoleInput, statement);
+}
+
+}  // namespace
 
 void ConsoleInput::begin_read(int statement) {
   if (console_.is_console(Stream::kInput) && console_.is_console(Stream::kOutput)) {
@@ -22,6 +31,7 @@ NameField ConsoleInput::read_name_line(int statement) {
     c = static_cast<char>(next);
     lines_.advance();
   }
+  if (!lines_.rest_is_blank(statement)) raise_failure(name_too_long(statement));
   lines_.finish_line(statement);
   return field;
 }

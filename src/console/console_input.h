@@ -21,8 +21,10 @@ class ConsoleInput {
   ConsoleInput(Console& console, ConsoleOutput& output)
       : console_(console), output_(output), lines_(console) {}
 
-  // Reads one input line into a name field: its first 80 characters, blank-padded; the rest of
-  // the line is passed over without being kept.
+  // Reads one input line into a name field: its first 80 characters (bytes), blank-padded; the
+  // rest of the line is passed over without being kept. Only blanks may follow the 80th: a name
+  // cut there would name another file, so any other character ends the run with the report that
+  // the name is too long.
   NameField read_name_line(int statement);
 
   // Reads free-form integers into `targets`, in order (console/free_form.h). A target that

@@ -7,7 +7,8 @@ namespace finalcon {
 namespace {
 
 constexpr std::size_t kReadChunk = 4096;
-// How many characters of a UTF-16 input are decoded before its first character is handed out.
+// How many characters of a UTF-16 input are decoded, at most, before its first character is
+// handed out.
 constexpr std::size_t kUtf16LookAhead = 32768;
 
 }  // namespace
@@ -66,7 +67,9 @@ void InputLines::read_start(int statement) {
 
   utf16_.emplace(start.encoding);
   decode(raw);
-  while (!at_end && !not_text_ && !utf16_at_ctrl_z_ && chunk_.size() < kUtf16LookAhead) {
+  // Only what has arrived: a writer that keeps the pipe open after the answers is not waited for.
+  while (!at_end && !not_text_ && !utf16_at_ctrl_z_ && chunk_.size() < kUtf16LookAhead &&
+         console_.streams().input_ready()) {
     raw.clear();
     at_end = read_raw(raw, statement) == 0;
     decode(raw);
@@ -172,6 +175,20 @@ void InputLines::finish_line(int statement) {
     position_ = p;
   }
   current_ = kUnknown;
+}
+
+}  // namespace finalcon
+
+namespace finalcon {
+
+bool InputLines::rest_is_blank(int statement) {
+  for (int c = peek(statement); c != kEndOfLine; c = peek(statement)) {
+    if (c != ' ') return false;
+    advance();
+    // The blanks that follow in the bytes at hand are passed over where they stand.
+    while (position_ < chunk_.size() && chunk_[position_] == ' ') ++position_;
+  }
+  return true;
 }
 
 }  // namespace finalcon

@@ -10,9 +10,10 @@
 //
 // Redirected standard input is taken as console/input_encoding.h says: a UTF-8 byte-order mark at
 // its start is skipped, and after a UTF-16 one its characters are read one byte each while they
-// are ASCII. A UTF-16 input is looked at ahead, up to 32 KiB of characters (any answers file
-// whole), when the first character is needed, so that a character that cannot be read ends the run
-// at the first answer; one beyond that ends it at the read that needs it.
+// are ASCII. A UTF-16 input is looked at ahead when the first character is needed, up to 32 KiB of
+// characters (any answers file whole), as far as the input has arrived: a file whole, a pipe as
+// far as its writer has written, never waiting for more. A character that cannot be read in that
+// part ends the run at the first answer; one beyond it ends the run at the read that needs it.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,8 @@ inline constexpr char kCtrlZ = 26;
 // What peek() gives at the end of a line: its line end, or the end of the data.
 inline constexpr int kEndOfLine = -1;
 
+// Each call that reads takes the statement of the read it serves: a failed read of standard
+// input, or input that cannot be read as text, raises its failure report for that statement.
 class InputLines {
  public:
   explicit InputLines(Console& console) : console_(console) {}
@@ -47,8 +50,9 @@ class InputLines {
   // Passes over the rest of the current line, its line end included.
   void finish_line(int statement);
 
-  // A failed read of standard input, or input that cannot be read as text, raises its failure
-  // report for the statement that the call is given.
+  // Passes over the blanks from the read position on: true when they reach the line's end, false
+  // at the first other character, which stays at the read position.
+  bool rest_is_blank(int statement);
 
  private:
   static constexpr int kUnknown = -2;  // the character at the read position is not yet taken
@@ -81,7 +85,8 @@ class InputLines {
   bool utf16_at_ctrl_z_ = false;  // the decoded bytes end with a Ctrl-Z: nothing more is data
 };
 
-// Error 21: a read needs a line and standard input has none left.
+// The report of a read that needs a line when standard input has none left: the end-of-file line
+// of the console's unit (message::kEndOfFile, unit 5).
 Failure end_of_input(int statement);
 
 // Standard input in UTF-16 holds a character outside ASCII (or a last byte that completes none).

@@ -1,6 +1,7 @@
 // Standard streams over the POSIX descriptors 0, 1 and 2.
 
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
@@ -27,6 +28,16 @@ class PosixStreams final : public Streams {
       if (errno == EBADF) return {0, 0};  // no standard input at all: an empty input
       return {0, errno};
     }
+  }
+
+  // A closed descriptor 0 reads as the end, which is there at once (POLLNVAL).
+  bool input_ready() override {
+    pollfd input = {0, POLLIN, 0};
+    int ready = 0;
+    do {
+      ready = poll(&input, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
   }
 
   // Writes all bytes; a part accepted is followed by an offer of the rest, so only a call that

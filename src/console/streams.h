@@ -28,6 +28,11 @@ class Streams {
   // the console's code page.
   virtual PlatformResult read_input(char* data, std::size_t size) = 0;
 
+  // Whether a read of standard input would return without waiting: bytes have arrived, or the
+  // input has ended (a regular file always). false when that cannot be told: the look-ahead,
+  // the only caller, then reads no further than the answers need.
+  virtual bool input_ready() = 0;
+
   // Writes `size` bytes to standard output or standard error. A short count means the platform
   // accepted only part of the bytes.
   virtual PlatformResult write(Stream stream, const char* data, std::size_t size) = 0;

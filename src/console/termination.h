@@ -4,7 +4,8 @@
 // traceback line to standard error, each ended by CR LF, and raises the exit status to the
 // failure's severity. The ending then ends the pending console line, passes on standard output,
 // finishes the files and yields the exit status. A failure met while ending writes its message
-// line only, raises the status, and the ending goes on. An exception other than a Failure (an
+// line only, raises the status, and the ending goes on. Warnings about the restart file follow an
+// ending that reported nothing. An exception other than a Failure (an
 // allocation that failed) is reported as well, by its message line alone, wherever the run meets
 // it: no exception leaves the run.
 #pragma once
@@ -15,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/console_output.h"
@@ -30,6 +32,11 @@ class Termination {
   // Writes the report of a failure that ends the run (message, extra lines, traceback line) and
   // raises the exit status. While the run is ending, only the message line is written.
   void report(const Failure& failure);
+
+  // After an ending that reported nothing, the warnings of a restart file that is complete but
+  // not all that its headers say: each line on standard error, without a traceback line, and
+  // the exit status raised to W. Returns the exit status.
+  int warn(const std::vector<std::string>& lines);
 
   // A stop after a message on standard output that tells why no restart file was made: raises the
   // exit status to `severity` and writes nothing.
@@ -59,6 +66,9 @@ class Termination {
   int end_run(std::initializer_list<std::function<void(const EndingReport&)>> finish_files);
 
   int exit_status() const { return exit_status_; }
+  // Whether a failure has been reported so far (a stop after a message on standard output is no
+  // failure): the output file is then left as it was.
+  bool failed() const { return failed_; }
 
  private:
   void report_while_ending(const std::string& message, Severity severity);
@@ -72,6 +82,7 @@ class Termination {
   Console& console_;
   ConsoleOutput& output_;
   int exit_status_ = 0;
+  bool failed_ = false;
   bool ending_ = false;
 };
 

@@ -60,6 +60,25 @@ class WindowsStreams final : public Streams {
     return {0, static_cast<int>(error)};
   }
 
+  // A disk file is always ready; a pipe once PeekNamedPipe counts bytes in it or finds its
+  // writer gone (Wine cannot peek into a pipe made of a Linux pipe: it is then never ready). A
+  // character device (the null device, a serial port) is not looked ahead into.
+  bool input_ready() override {
+    HANDLE handle = standard_handle(Stream::kInput);
+    if (missing(handle)) return true;
+    switch (GetFileType(handle)) {
+      case FILE_TYPE_DISK:
+        return true;
+      case FILE_TYPE_PIPE: {
+        DWORD available = 0;
+        if (PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) return available > 0;
+        return GetLastError() == ERROR_BROKEN_PIPE;
+      }
+      default:
+        return false;
+    }
+  }
+
   // A part accepted is followed by one more offer of the rest; if that leaves bytes unwritten
   // too, the write has failed.
   PlatformResult write(Stream stream, const char* data, std::size_t size) override {

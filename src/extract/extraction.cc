@@ -1,6 +1,7 @@
 #include "extract/extraction.h"
 
 #include "extract/final_grid.h"
+#include "extract/restart_contents.h"
 #include "files/layer_records.h"
 #include "report/statements.h"
 #include "scan/skip_ahead.h"
@@ -26,6 +27,8 @@ struct Extraction::State {
   std::size_t layer_values = 0;
   FinalGrid final_grid;
   LayerHeader last;  // the last header read
+  // Whether the final arrays are those the skip-ahead scan found (else the plain scan's).
+  bool skipped_ahead = false;
   // Declared after the grid: its helpers, which write into the grid, end first.
   SkipAheadScan skip_ahead_scan;
 };
@@ -56,6 +59,7 @@ bool Extraction::scan() {
   if (!skip_ahead) return true;
   bool file_changed = false;
   require(s.skip_ahead_scan.load_final_arrays(file_changed), statement::kReadLayerValues);
+  s.skipped_ahead = !file_changed;
   if (!file_changed) return true;
   // Another program changed the file between the scan and the final load: the arrays may be a
   // mixture of two versions of it. It is read again from its start, every values record through
@@ -94,6 +98,7 @@ bool Extraction::scan_pairs(bool skip_ahead) {
     } else {
       require(read_layer_values(s.input, s.final_grid.slot(layer), s.layer_values),
               statement::kReadLayerValues);
+      s.final_grid.note_header(layer, s.last);
     }
   }
   return true;
@@ -110,6 +115,27 @@ void Extraction::write_out() {
     require(write_layer_values(s.output, slot, s.grid_values == 0 ? 0 : s.layer_values),
             statement::kWriteLayerValues);
   }
+}
+
+}  // namespace finalcon
+
+namespace finalcon {
+
+std::vector<std::string> Extraction::warnings() const {
+  const State& s = *state_;
+  // A grid without values has no table of the layers' fields: its restart file holds no array.
+  if (s.grid_values == 0) return {};
+  const SavedFields headers = saved_fields_of(s.last);
+  const FinalFieldsOf final_fields = [&s](std::size_t layer, SavedFields& fields) {
+    if (!s.skipped_ahead) return s.final_grid.final_fields(layer, fields);
+    LayerHeader header;
+    if (!s.skip_ahead_scan.final_header(layer, header)) return false;
+    fields = saved_fields_of(header);
+    return true;
+  };
+  return warning_lines(
+      restart_contents(headers, static_cast<std::size_t>(s.grid.layer_count), final_fields),
+      headers);
 }
 
 }  // namespace finalcon

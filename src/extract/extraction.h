@@ -7,11 +7,13 @@
 // other failure to read a header raises its report, as does every failure of the first header
 // read (an input without one complete header holds nothing to restart from). write_out() writes one
 // header and one values record for every layer 1..layer_count to the output unit, every header
-// carrying the first seven fields of the last header read. A failure on a file raises its report;
-// the caller prints the messages of the two early ends. The grid is released with the object.
+// carrying the first seven fields of the last header read. warnings() then tells, in the lines of
+// extract/restart_contents.h, the layers whose arrays came with a header of other fields and the
+// layers the input never holds. A failure on a file raises its report; the caller prints the
+// messages of the two early ends. The grid is released with the object.
 //
-// On a regular input file with layers of a transfer buffer or more, the scan reads every header
-// but passes over each values record after checking it as a read would, remembering where it
+// On a regular input file with layers of at least one value, the scan reads every header but
+// passes over each values record after checking it as a read would, remembering where it
 // lies; once the scan has ended, only the last values record of each layer is read, straight into
 // its slot. Where the input hands out a reader for other threads and processors are spare, helper
 // threads read the headers' bytes ahead of the scan and load the predicted final arrays while it
@@ -23,6 +25,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "files/unit.h"
 #include "format/grid_size.h"
@@ -44,6 +48,10 @@ class Extraction {
   bool scan();
 
   void write_out();
+
+  // After write_out(): a warning line for the layers of each other saved result and one for the
+  // layers written as zeros; none when every layer holds the array the headers say.
+  std::vector<std::string> warnings() const;
 
  private:
   struct State;

@@ -1,12 +1,16 @@
 // The final grid: one block of column x row x layer concentration values, cleared when reserved,
 // so that a layer the input never holds is written as zeros, and handed to the scans as one slot
-// per layer (scan/layer_slots.h).
+// per layer (scan/layer_slots.h). Beside it, for the plain scan, the saved-result fields of the
+// header that came with each layer's array (36 bytes a layer, in a cleared block whose pages
+// only the layers read touch); the skip-ahead scan keeps them with its final pairs.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "extract/grid_memory.h"
+#include "extract/restart_contents.h"
 #include "format/layer_header.h"
 #include "scan/layer_slots.h"
 
@@ -15,23 +19,45 @@ namespace finalcon {
 class FinalGrid {
  public:
   FinalGrid() = default;
-  ~FinalGrid() { release_grid_memory(slots_.values, bytes_); }
+  ~FinalGrid();
   FinalGrid(const FinalGrid&) = delete;
   FinalGrid& operator=(const FinalGrid&) = delete;
 
-  // Reserves the grid, cleared; false when the storage cannot be obtained.
+  // Reserves the grid and the layers' fields, cleared; false when the storage cannot be obtained.
   bool reserve(std::size_t layer_values, std::size_t layer_count);
 
-  // Every value back to zero, as reserved.
+  // Every value back to zero and no layer's fields, as reserved.
   void clear();
+
+  // Notes that layer `layer`'s slot holds the array that came with `header`.
+  void note_header(std::size_t layer, const LayerHeader& header) {
+    FINALCON_INVARIANT(layer >= 1 && layer <= slots_.layer_count);
+    Fields& noted = fields_[layer - 1];
+    std::memcpy(noted.fields.data(), &header, kSavedFieldsBytes);
+    noted.held = 1;
+  }
+
+  // The fields noted for layer `layer`; false when none were.
+  bool final_fields(std::size_t layer, SavedFields& fields) const {
+    const Fields& noted = fields_[layer - 1];
+    fields = noted.fields;
+    return noted.held != 0;
+  }
 
   // The slot of layer `layer`, counted from 1.
   ConcentrationValue* slot(std::size_t layer) { return slots_.slot(layer); }
   const LayerSlots& slots() const { return slots_; }
 
  private:
+  struct Fields {
+    SavedFields fields;
+    std::uint32_t held;  // 0 until a header is noted
+  };
+  static_assert(sizeof(Fields) == kSavedFieldsBytes + 4);
+
   LayerSlots slots_;
   std::size_t bytes_ = 0;
+  Fields* fields_ = nullptr;
 };
 
 }  // namespace finalcon

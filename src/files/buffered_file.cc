@@ -129,7 +129,7 @@ Outcome BufferedFile::pass_beyond_buffer(std::size_t distance) {
     if (present_beyond_position() < bytes) {
       unsigned char last;
       PlatformResult got = disk_.read_at(handle_, &last, 1, file_position_ + bytes - 1);
-      if (got.error != 0) return platform_failure("ReadFile", got.error);
+      if (got.error != 0) return platform_failure(operation::kReadFile, got.error);
       if (got.value == 0) return end_of_file();
     }
   }
@@ -251,8 +251,12 @@ Outcome BufferedFile::put(const void* data, std::size_t size) {
 
 // ---- End of the run ------------------------------------------------------------------------
 
-void BufferedFile::finish(bool written, const EndingReport& report) {
-  auto report_failure = [&](const Outcome& outcome) { report(outcome.message, outcome.severity); };
+bool BufferedFile::finish(bool written, const EndingReport& report) {
+  bool finished = true;
+  auto report_failure = [&](const Outcome& outcome) {
+    finished = false;
+    report(outcome.message, outcome.severity);
+  };
   if (written) {
     if (Outcome flushed = flush(); !flushed.ok()) report_failure(flushed);
     const std::int64_t end_of_written_data = file_position_;
@@ -268,6 +272,7 @@ void BufferedFile::finish(bool written, const EndingReport& report) {
   if (int error = disk_.close(handle_))
     report_failure(platform_failure(operation::kCloseHandle, error));
   handle_ = kNoHandle;
+  return finished;
 }
 
 }  // namespace finalcon

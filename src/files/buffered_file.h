@@ -39,7 +39,9 @@ class FillSource {
 };
 
 // How a write of a buffer's size or more moves: straight from the caller's storage (the program),
-// or copied through the buffer (for tests that compare the two).
+// or copied through the buffer. Only the tests pass kThroughBuffer, to show that a direct write
+// fails where the same bytes through the buffer fail (files/buffered_file_test.cc); the program
+// never does.
 enum class LargeWrites { kDirect, kThroughBuffer };
 
 class BufferedFile {
@@ -81,10 +83,10 @@ class BufferedFile {
   Outcome skip(std::size_t distance);
   // Moves the read offset forward to `offset`, leaving the buffer as reading every byte up to
   // there would have left it: holding the window of the fill that brought the byte at `offset`,
-  // read now if it is not the buffer's window already; `window` receives its offset then (else
-  // -1), for the caller to tell which read would have filled it. For a scan that passed those
+  // read now if it is not the buffer's window already; `window_read` receives its offset then
+  // (else -1), for the caller to tell which read would have filled it. For a scan that passed those
   // bytes elsewhere (in a view of the file); the bytes passed must all have been in the file.
-  Outcome resume_at(std::int64_t offset, std::int64_t& window);
+  Outcome resume_at(std::int64_t offset, std::int64_t& window_read);
   // Reads `size` bytes at `offset` straight into `data`, leaving the buffer as it is.
   Outcome read_at(void* data, std::size_t size, std::int64_t offset);
 
@@ -99,7 +101,8 @@ class BufferedFile {
   // ---- End of the run ----
   // For a file that was written: passes on the buffer and cuts a longer file back to the end of
   // the written bytes. Then closes the file. Failures go to `report`; the finishing goes on.
-  void finish(bool written, const EndingReport& report);
+  // Returns whether all of it went without a failure.
+  bool finish(bool written, const EndingReport& report);
 
   Outcome platform_failure(const char* operation, int error);
   Outcome end_of_file() const { return finalcon::end_of_file(unit_number_); }

@@ -31,16 +31,20 @@ Outcome look_at_file(Disk& disk, const std::string& path, int unit_number, IfMis
   info = disk.query(path);
   if (info.exists) return {};
   const char* failed_call = operation::kOpen;
-  const int error = if_missing == IfMissing::kCreate ? disk.create_empty(path, failed_call)
+  const int error = if_missing == IfMissing::kCreate ? disk.try_create(path, failed_call)
                                                      : disk.open_existing(path, failed_call);
   if (error != 0) {
     return platform_failure(disk.error_text(error, ErrorCodes::kRuntime), failed_call, error,
                             unit_number);
   }
-  // The file has been created empty; or another program has just made the input that the look
-  // missed, which is looked at again (should it have gone again, its first transfer says so).
-  if (if_missing == IfMissing::kFail) info = disk.query(path);
-  if (!info.exists) info = PathInfo{.exists = true};
+  // The output can be made (and is not yet); or another program has just made the file that the
+  // look missed, which is looked at again (should the input have gone again, its first transfer
+  // says so).
+  info = disk.query(path);
+  if (!info.exists && if_missing == IfMissing::kFail) {
+    info = PathInfo{};
+    info.exists = true;
+  }
   return {};
 }
 

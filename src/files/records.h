@@ -8,6 +8,11 @@
 // that the read completed hold their new values; an item of up to kStagedItemBytes that was
 // reached only in part keeps its old value, a larger one may hold the bytes that arrived.
 //
+// These are the rules the program has always read by, and its read statuses are pinned by its
+// tests: a trailing length field of any value and a negative leading one are no failure here.
+// The tools' reader (tools/record_reader.h), a checker, refuses both; the two share only the
+// format (src/format), from which every size and offset here comes.
+//
 // A write puts one record from its items: record-framed, the length field, the items and the
 // length field again, started only when kRecordStartRoom bytes of the buffer are free (else the
 // buffer is passed on first); raw, the items alone.

@@ -1,11 +1,12 @@
 // The grid size that the user enters, what it makes of a layer and of the final grid, and which
-// layer headers fit it.
+// layer headers fit it; the grid of a layer as a header gives it and the tools take it.
 //
 // Wherever a size is formed from the counts, a count of zero or below counts as zero. The grid's
 // size in bytes is a signed 32-bit quantity, so a grid holds at most kMaxGridValues values; a
 // values record's length field is one too, so a record holds at most kMostRecordValues values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "format/layer_header.h"
@@ -32,6 +33,30 @@ inline std::uint64_t layer_value_count(std::int32_t columns, std::int32_t rows) 
 // The bytes of one layer's values: the payload of a values record of columns x rows.
 inline std::uint64_t layer_value_bytes(std::int32_t columns, std::int32_t rows) {
   return layer_value_count(columns, rows) * kValueBytes;
+}
+
+// A layer's grid: columns x rows values, columns fastest.
+struct LayerGrid {
+  std::int32_t columns = 0;
+  std::int32_t rows = 0;
+  friend bool operator==(const LayerGrid&, const LayerGrid&) = default;
+};
+
+// The grid that a header gives.
+inline LayerGrid grid_of(const LayerHeader& header) {
+  return {header.column_count, header.row_count};
+}
+
+// Whether a layer values record can hold the grid: no count below zero, and a payload whose
+// length a length field holds (at most kMostRecordValues values).
+inline bool is_layer_grid(const LayerGrid& grid) {
+  return grid.columns >= 0 && grid.rows >= 0 &&
+         std::int64_t{grid.columns} * grid.rows <= kMostRecordValues;
+}
+
+// The bytes of the values payload of a layer of the grid (is_layer_grid).
+inline std::size_t values_bytes(const LayerGrid& grid) {
+  return static_cast<std::size_t>(layer_value_bytes(grid.columns, grid.rows));
 }
 
 // columns x rows x layers with each count below zero taken as zero; false when the product exceeds

@@ -18,6 +18,11 @@ namespace finalcon {
 
 enum class Style { kRecordFramed = 1, kRaw = 2 };
 
+// The names of the styles, as messages and listings give them.
+inline constexpr const char* style_name(Style style) {
+  return style == Style::kRecordFramed ? "record-framed" : "raw";
+}
+
 inline constexpr std::size_t kLengthFieldBytes = 4;
 
 // The payload length a record-framed length field holds.

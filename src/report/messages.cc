@@ -1,5 +1,6 @@
 #include "report/messages.h"
 
+#include <charconv>
 #include <utility>
 
 namespace finalcon {
@@ -12,7 +13,77 @@ std::string error_end(int error, int unit_number) {
   return ", errno=" + std::to_string(error) + ", unit=" + unit_insert(unit_number) + ").";
 }
 
+// The shortest decimal that reads back as the 32-bit real: "30", "0.25", "1e+20".
+std::string real_text(float value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+// The label as a line can show it: its trailing blanks off, a byte outside printable ASCII as '?'.
+std::string label_text(std::string_view label) {
+  while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
+  std::string text(label);
+  for (char& c : text) {
+    if (c < ' ' || c > '~') c = '?';
+  }
+  return text;
+}
+
+// "time 30 (step 3, period 1, transport step 3)", the label added when asked.
+std::string saved_result_text(const SavedResult& result, bool with_label) {
+  std::string text = "time " + real_text(result.time) + " (step " +
+                     std::to_string(result.time_step) + ", period " +
+                     std::to_string(result.stress_period) + ", transport step " +
+                     std::to_string(result.transport_step);
+  if (with_label) text += ", label \"" + label_text(result.label) + "\"";
+  return text + ")";
+}
+
+std::int64_t layers_in(std::span<const LayerRun> runs) {
+  std::int64_t layers = 0;
+  for (const LayerRun& run : runs) layers += run.last - run.first + 1;
+  return layers;
+}
+
+// "layer 4 holds" or "layers 4-5, 7 hold".
+std::string layers_subject(std::span<const LayerRun> runs, std::string_view one_verb,
+                           std::string_view many_verb) {
+  const bool one = layers_in(runs) == 1;
+  return std::string(one ? "layer " : "layers ") + layer_runs_text(runs) + " " +
+         std::string(one ? one_verb : many_verb);
+}
+
 }  // namespace
+
+std::string layer_runs_text(std::span<const LayerRun> runs) {
+  std::string text;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (i == kMostListedRuns) return text + ", and others";
+    if (i > 0) text += ", ";
+    text += std::to_string(runs[i].first);
+    if (runs[i].last != runs[i].first) text += "-" + std::to_string(runs[i].last);
+  }
+  return text;
+}
+
+std::string other_result_warning(std::span<const LayerRun> layers, const SavedResult& held,
+                                 const SavedResult& headers) {
+  const bool numbers_alike = held.transport_step == headers.transport_step &&
+                             held.time_step == headers.time_step &&
+                             held.stress_period == headers.stress_period &&
+                             real_text(held.time) == real_text(headers.time);
+  const bool one = layers_in(layers) == 1;
+  return "Warning: " + layers_subject(layers, "holds the array", "hold the arrays") + " of " +
+         saved_result_text(held, numbers_alike) + ", not " + (one ? "that" : "those") + " of " +
+         saved_result_text(headers, numbers_alike) + " that the restart file's headers give.";
+}
+
+std::string missing_layers_warning(std::span<const LayerRun> layers) {
+  const bool one = layers_in(layers) == 1;
+  return "Warning: " + layers_subject(layers, "is", "are") + " not in the input file; " +
+         (one ? "it was" : "they were") + " written with zero values.";
+}
 
 std::string message_line(const UnitMessage& message, int unit_number) {
   return std::string(message.words) + unit_end(unit_number);

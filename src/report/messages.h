@@ -7,10 +7,10 @@
 // malformed answer, the extra lines that show it. The lines are in their printed form: an insert
 // follows the case rule (report/failure.h: the letters A to Z of the platform's text, a character
 // or a token in lower case, the line's first letter in upper case), and a line about a unit ends
-// with its unit insert, " (unit= 5)." or " (unit=10).". The users' documents show every line of
-// this catalogue with its exit status: finalcon(1) in WHEN A RUN FAILS, README.md in "When a run
-// fails", and docs/reference.md, which names where each is met; tests/report/messages_test.cc
-// checks the documents against the lines listed there, so a line added here is added to that list.
+// with its unit insert, " (unit= 5)." or " (unit=10).". finalcon(1) shows every line of this
+// catalogue with its exit status in WHEN A RUN FAILS, and docs/reference.md names where each is
+// met; tests/report/messages_test.cc checks both documents against the lines listed there, so a
+// line added here is added to that list.
 //
 // Plain constants and functions without state; any thread may use them.
 #pragma once
@@ -50,6 +50,10 @@ namespace message {
 // At the open (50 the input, 57 the output): the name breaks the name rules.
 inline constexpr UnitMessage kInvalidFileName{
     "The value of the FILE specifier in an OPEN statement is invalid", Severity::kError};
+// At the output's open (57): the output name names the input file (the same name, another
+// spelling of it, a hard or a symbolic link), which the run would replace.
+inline constexpr UnitMessage kOutputIsTheInput{
+    "The output file is the input file; give the restart file a name of its own", Severity::kError};
 // At the first transfer (76 the input's first header read, 95 the output's first write).
 inline constexpr UnitMessage kDirectory{"An I/O statement cannot be executed for a directory",
                                         Severity::kError};
@@ -65,6 +69,12 @@ inline constexpr UnitMessage kEndOfRecord{"End of record was detected", Severity
 
 // The answers (unit= 5), at the read's statement (27, 34, 55, 62; the free-form ones 34 and 62).
 //
+// A name answer (27 the input's, 55 the output's) whose characters after the 80th are not all
+// blanks: the name field holds 80 characters (bytes), and a name cut there would name another file.
+inline constexpr UnitMessage kNameTooLong{
+    "A file name longer than 80 characters was given; give a shorter name relative to the "
+    "model's folder, or both names on the command line: finalcon IN OUT",
+    Severity::kError};
 // Answers in UTF-16 that hold a character outside ASCII, or a last byte that completes none.
 inline constexpr UnitMessage kNotAsciiInUtf16{
     "A UTF-16 character that is not ASCII was detected in the answers; save them as ANSI or UTF-8",
@@ -127,15 +137,22 @@ std::string platform_failure_line(const std::string& platform_text, const char* 
 
 // The operation names of the platform failure line, the same on every platform.
 namespace operation {
-inline constexpr const char* kOpen = "open";    // creating a missing output, or asking why an
-                                                // input name names no file, at the open
+inline constexpr const char* kOpen = "open";    // trying the creation of a missing output, or
+                                                // asking why an input name names no file, at
+                                                // the open
 inline constexpr const char* kClose = "close";  // closing the file just created or opened there
-inline constexpr const char* kCreateFile = "CreateFile";          // opening for the transfer
-inline constexpr const char* kReadFile = "ReadFile";              // reading
-inline constexpr const char* kWriteFile = "WriteFile";            // writing
+inline constexpr const char* kCreateFile = "CreateFile";  // opening for the transfer, creating
+                                                          // the output's temporary file
+inline constexpr const char* kReadFile = "ReadFile";      // reading
+inline constexpr const char* kWriteFile = "WriteFile";    // writing
 inline constexpr const char* kSetFilePointer = "SetFilePointer";  // the length, or a seek
 inline constexpr const char* kSetEndOfFile = "SetEndOfFile";      // cutting a longer output back
 inline constexpr const char* kCloseHandle = "CloseHandle";        // closing at the end of the run
+inline constexpr const char* kMoveFileEx = "MoveFileEx";  // putting the temporary file in the
+                                                          // output's place at the end of the run
+inline constexpr const char* kDeleteFile = "DeleteFile";  // removing the temporary file at the end
+                                                          // of a failed run, or the file just
+                                                          // created at the output's open
 }  // namespace operation
 
 // The line of a failed transfer of a standard stream: the call, the platform's text, its error
@@ -171,6 +188,44 @@ inline constexpr std::string_view kInternalFailureLine =
 // " Error occurs at or near line 88 of main    ", the routine name padded to 8 characters, or to
 // 31 when it is 9 to 31 characters long.
 std::string traceback_line(int statement, const std::string& routine);
+
+// ---- Standard error: the warnings after the write-out ----------------------------------------
+
+// A run of layers, `first` to `last`.
+struct LayerRun {
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+  bool operator==(const LayerRun&) const = default;
+};
+
+// The fields of a layer header that tell which saved result its array belongs to.
+struct SavedResult {
+  std::int32_t transport_step = 0;
+  std::int32_t time_step = 0;
+  std::int32_t stress_period = 0;
+  float time = 0;
+  std::string_view label;  // 16 bytes
+};
+
+// The restart file is complete but its layers are not all what its headers say (one saved time's
+// arrays): the warning lines follow the write-out, without a traceback line, and the run ends with
+// this severity.
+inline constexpr Severity kRestartWarningSeverity = Severity::kWarning;
+
+// The most runs a warning lists; the rest are ", and others".
+inline constexpr std::size_t kMostListedRuns = 1000;
+
+// The layers of `runs`, in order: "4-5, 7".
+std::string layer_runs_text(std::span<const LayerRun> runs);
+
+// "Warning: layers 4-5 hold the arrays of time 30 (step 3, period 1, transport step 3), not those
+// of time 40 (step 4, period 1, transport step 4) that the restart file's headers give." The
+// labels are shown when the numbers are the same.
+std::string other_result_warning(std::span<const LayerRun> layers, const SavedResult& held,
+                                 const SavedResult& headers);
+
+// "Warning: layers 5-6 are not in the input file; they were written with zero values."
+std::string missing_layers_warning(std::span<const LayerRun> layers);
 
 // ---- Standard output: the two messages that stop the run --------------------------------------
 

@@ -9,7 +9,9 @@ namespace finalcon {
 // over them on the calling thread alone; kSkipAheadHelped adds the read-ahead and the early
 // loads whatever the file's size, when the disk hands out a reader for other threads;
 // kSkipAheadMapped walks the pairs in a view of the file whatever the layers' size, when the disk
-// hands out views.
+// hands out views. The program passes only kAuto (driver.h's default); the forced kinds are the
+// seam through which the tests and the fuzz target run each scan on the same input and compare
+// them, kept here because the choice is made inside the scan, where no test can reach it.
 enum class ScanMode { kAuto, kSequential, kSkipAhead, kSkipAheadHelped, kSkipAheadMapped };
 
 }  // namespace finalcon

@@ -65,6 +65,15 @@ class SkipAheadScan {
   // no use); a failure to read that is not the file's end is returned.
   Outcome load_final_arrays(bool& file_changed);
 
+  // The header that came with layer `layer`'s final array (its last pair's, read by the scan or
+  // taken by the walk), once load_final_arrays() found the file as the scan saw it; false for a
+  // layer the file does not hold.
+  bool final_header(std::size_t layer, LayerHeader& header) const {
+    const FinalPair& pair = pairs_[layer];
+    header = pair.header;
+    return pair.found();
+  }
+
  private:
   struct HelperPlan {
     ReadAheadPlan read_ahead;

@@ -27,9 +27,13 @@ const std::string kNotText = "<not text>";  // a read that meets UTF-16 it canno
 const std::string kNotAscii =
     "A UTF-16 character that is not ASCII was detected in the answers; save them as ANSI or UTF-8 "
     "(unit= 5).";
+const std::string kTooLong = "<too long>";  // a name line with more than blanks after the 80th
+const std::string kNameTooLong =
+    "A file name longer than 80 characters was given; give a shorter name relative to the model's "
+    "folder, or both names on the command line: finalcon IN OUT (unit= 5).";
 
 // Reads name lines until one raises its report; each entry is the name field as a string, the
-// last one kEnd or kNotText. Any other report fails the test.
+// last one kEnd, kNotText or kTooLong. Any other report fails the test.
 std::vector<std::string> read_names(FakeStreams& streams) {
   Console console(streams);
   ConsoleOutput output(console);
@@ -41,11 +45,12 @@ std::vector<std::string> read_names(FakeStreams& streams) {
       names.emplace_back(field.begin(), field.end());
     }
   } catch (const Failure& f) {
-    EXPECT_TRUE(f.message == kEndfile || f.message == kNotAscii) << f.message;
-    EXPECT_EQ(f.severity, Severity::kSevere);
+    EXPECT_TRUE(f.message == kEndfile || f.message == kNotAscii || f.message == kNameTooLong)
+        << f.message;
+    EXPECT_EQ(f.severity, f.message == kNameTooLong ? Severity::kError : Severity::kSevere);
     EXPECT_EQ(f.statement, kStatement);
     EXPECT_TRUE(f.extra_lines.empty());
-    names.push_back(f.message == kEndfile ? kEnd : kNotText);
+    names.push_back(f.message == kEndfile ? kEnd : f.message == kNotAscii ? kNotText : kTooLong);
   }
   return names;
 }
@@ -55,20 +60,33 @@ struct LinesCase {
   std::vector<std::string> names;
 };
 
-TEST(NameLine, TakesOneLineCutOrPaddedTo80Characters) {
-  const std::string hundred = std::string(60, 'a') + std::string(40, 'b');
+// A name line is taken whole up to 80 characters, padded with blanks; blanks after the 80th are
+// passed over (in bounded memory, however many), any other character there ends the run: the
+// name would name another file cut at 80.
+TEST(NameLine, TakesOneLineOf80CharactersAtMostPaddedWithBlanks) {
+  const std::string eighty = std::string(60, 'a') + std::string(20, 'b');
+  const std::string hundred = eighty + std::string(20, 'c');
   const std::vector<LinesCase> cases = {
       {"", {kEnd}},
       {"\n   \n", {padded(""), padded(""), kEnd}},
-      {hundred + "\nnext\n", {hundred.substr(0, 80), padded("next"), kEnd}},
+      {eighty + "\nnext\n", {eighty, padded("next"), kEnd}},
+      {eighty + std::string(20, ' ') + "\r\nnext\n", {eighty, padded("next"), kEnd}},
+      {eighty + " \nnext\n" + hundred + "\n", {eighty, padded("next"), kTooLong}},
+      {hundred + "\nnext\n", {kTooLong}},
+      {eighty + "x", {kTooLong}},
+      {eighty + std::string(5000, ' ') + "x\n", {kTooLong}},
+      {eighty + "\t\n", {kTooLong}},
+      {eighty + "\r\r\n", {kTooLong}},
+      {eighty + "\r\n", {eighty, kEnd}},
       {"  lead\tand tab \n", {padded("  lead\tand tab "), kEnd}},
       {"in.ucn\r\nout.ucn\r\n", {padded("in.ucn"), padded("out.ucn"), kEnd}},
       {"a\rb\r\r\n", {padded("a\rb\r"), kEnd}},
       {"\r\n\r", {padded(""), padded("\r"), kEnd}},
       {"first\nlast", {padded("first"), padded("last"), kEnd}},
       {"x\n\n", {padded("x"), padded(""), kEnd}},
-      {std::string(300000, 'v') + "\r\n\r" + std::string(200000, 'w') + "\r\nend",
-       {std::string(80, 'v'), padded("\r" + std::string(79, 'w')), padded("end"), kEnd}},
+      {std::string(80, 'v') + std::string(300000, ' ') + "\r\n\r" + std::string(79, 'w') +
+           std::string(200000, ' ') + "\r\nend",
+       {std::string(80, 'v'), "\r" + std::string(79, 'w'), padded("end"), kEnd}},
   };
   for (std::size_t chunk : {std::size_t{4096}, std::size_t{1}, std::size_t{2}}) {
     for (const LinesCase& c : cases) {
@@ -108,7 +126,8 @@ struct CtrlZCase {
 };
 
 TEST(NameLine, CtrlZEndsTheDataOrTheTypedLine) {
-  const std::string hundred = std::string(60, 'a') + std::string(40, 'b');
+  const std::string eighty(80, 'a');
+  const std::string hundred = eighty + std::string(20, ' ');
   const std::vector<CtrlZCase> cases = {
       // From a file or a pipe nothing after the Ctrl-Z counts, also in the part of a line
       // beyond the 80 characters a name keeps.
@@ -116,7 +135,7 @@ TEST(NameLine, CtrlZEndsTheDataOrTheTypedLine) {
        "ab\x1a"
        "cd\nef\n",
        {padded("ab"), kEnd}},
-      {false, hundred + "\x1a" + "cd\nef\n", {hundred.substr(0, 80), kEnd}},
+      {false, hundred + "\x1a" + "cd\nef\n", {eighty, kEnd}},
       {false, "ab\n\x1a\nef\n", {padded("ab"), kEnd}},
       {false, "ab\r\x1a\n", {padded("ab\r"), kEnd}},
       // On a console the rest of the typed line goes, and the next typed line continues it.
@@ -124,7 +143,9 @@ TEST(NameLine, CtrlZEndsTheDataOrTheTypedLine) {
        "ab\x1a"
        "cd\r\nef\r\ngh\r\n",
        {padded("abef"), padded("gh"), kEnd}},
-      {true, hundred + "\x1a" + "cd\r\nef\r\ngh\r\n", {hundred.substr(0, 80), padded("gh"), kEnd}},
+      {true, hundred + "\x1a" + "cd\r\n  \r\ngh\r\n", {eighty, padded("gh"), kEnd}},
+      // The typed line that continues a name of 80 characters makes it longer.
+      {true, hundred + "\x1a" + "cd\r\nef\r\ngh\r\n", {kTooLong}},
       {true, "a\x1a\r\n\x1a\r\nlater\r\n", {padded("a"), kEnd}},
       {true, "ab\r\n\x1a\r\nlater\r\n", {padded("ab"), kEnd}},
       {true, "\x1a\r\nlater\r\n", {kEnd}},
@@ -171,7 +192,7 @@ struct StartCase {
 // characters are ASCII. Anywhere else, and on a console, the bytes are read as they are.
 TEST(NameLine, ByteOrderMarksAtTheStartOfRedirectedInput) {
   const std::string mark = "\xEF\xBB\xBF";
-  const std::u16string long_line(40000, u'a');
+  const std::u16string long_line = std::u16string(80, u'a') + std::u16string(39920, u' ');
   const std::vector<StartCase> cases = {
       {mark + "in.ucn\r\nout.ucn\r\n", {padded("in.ucn"), padded("out.ucn"), kEnd}},
       {mark, {kEnd}},
@@ -206,6 +227,78 @@ TEST(NameLine, ByteOrderMarksAtTheStartOfRedirectedInput) {
       streams.console[0] = c.console;
       EXPECT_EQ(read_names(streams), c.names) << "input [" << c.input.substr(0, 40) << "] chunk "
                                               << chunk << (c.console ? " console" : "");
+    }
+  }
+}
+
+// Reads `count` name lines, as read_names() does, ending early at a report.
+std::vector<std::string> read_some_names(FakeStreams& streams, std::size_t count) {
+  Console console(streams);
+  ConsoleOutput output(console);
+  ConsoleInput input(console, output);
+  std::vector<std::string> names;
+  try {
+    while (names.size() < count) {
+      NameField field = input.read_name_line(kStatement);
+      names.emplace_back(field.begin(), field.end());
+    }
+  } catch (const Failure& f) {
+    EXPECT_TRUE(f.message == kEndfile || f.message == kNotAscii) << f.message;
+    names.push_back(f.message == kEndfile ? kEnd : kNotText);
+  }
+  return names;
+}
+
+// The look-ahead into UTF-16 input takes what has arrived and waits for nothing more: answers
+// whose writer keeps the pipe open are read without a read past them, and a character that
+// cannot be read beyond what had arrived ends the read that needs it, not the first.
+TEST(NameLine, Utf16LookAheadTakesWhatHasArrivedAndWaitsForNothingMore) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::size_t arrived;
+    bool ends;
+    std::vector<std::string> names;
+    int waits;  // reads that wait for bytes still to come
+  };
+  const std::string first = utf16(u"in\r\n");
+  const std::vector<Case> cases = {
+      {"LE, pipe kept open",
+       utf16(u"in.ucn\r\nout.ucn\r\n"),
+       std::string::npos,
+       false,
+       {padded("in.ucn"), padded("out.ucn")},
+       0},
+      {"BE, pipe kept open",
+       utf16(u"in.ucn\r\nout.ucn\r\n", true),
+       std::string::npos,
+       false,
+       {padded("in.ucn"), padded("out.ucn")},
+       0},
+      {"half a mark arrived", utf16(u"in\r\nout\r\n"), 1, false, {padded("in"), padded("out")}, 1},
+      {"not ASCII after what arrived",
+       utf16(u"in\r\nJ\u00f6rg\r\n"),
+       first.size(),
+       true,
+       {padded("in"), kNotText},
+       1},
+      {"not ASCII within what arrived",
+       utf16(u"in\r\nJ\u00f6rg\r\n"),
+       first.size() + 4,
+       true,
+       {kNotText},
+       0},
+  };
+  for (std::size_t chunk : {std::size_t{4096}, std::size_t{1}, std::size_t{3}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
+      FakeStreams streams;
+      streams.input = c.input;
+      streams.input_chunk = chunk;
+      streams.arrived = c.arrived;
+      streams.input_ends = c.ends;
+      EXPECT_EQ(read_some_names(streams, 2), c.names);
+      EXPECT_EQ(streams.reads_that_waited, c.waits);
     }
   }
 }

@@ -44,15 +44,21 @@ std::string one_layer(int style, std::int32_t columns, std::int32_t rows) {
   return testing::pair(style, testing::saved_header(1, 1, columns, rows), 7);
 }
 
-ProgramResult answer(const TempDir& dir, const std::string& answers,
-                     InputFrom from = InputFrom::kFile, const std::string& input_file = "in.ucn") {
+ProgramRun answers_run(const TempDir& dir, const std::string& answers,
+                       InputFrom from = InputFrom::kFile,
+                       const std::string& input_file = "in.ucn") {
   ProgramRun run;
   run.directory = dir.path();
   run.input = answers;
   run.input_from = from;
   run.input_file = input_file;
   run.output_file = "out.ucn";
-  return run_program(run);
+  return run;
+}
+
+ProgramResult answer(const TempDir& dir, const std::string& answers,
+                     InputFrom from = InputFrom::kFile, const std::string& input_file = "in.ucn") {
+  return run_program(answers_run(dir, answers, from, input_file));
 }
 
 TEST(Answers, WorkedExampleGivesItsFourReportLinesThenTheTraceback) {
@@ -165,7 +171,7 @@ TEST(Answers, CtrlZEndsTheDataFromAFileButOnlyTheTypedLineOnAConsole) {
   EXPECT_EQ(r.exit_status, 12);
   EXPECT_EQ(r.error,
             "An endfile record was detected in a READ statement (unit= 5).\r\n" + traceback_at(62));
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.ucn", "out.ucn"}));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.ucn"}) << "a failed run makes no output";
 }
 
 // Names with letters outside ASCII, typed at a console, name their files. The terminal sends
@@ -277,7 +283,8 @@ std::string utf16(const std::string& text, bool big_endian = false) {
 }
 
 // A UTF-8 byte-order mark before the answers is skipped, and answers in UTF-16 are read as the
-// text they hold, from a file or a pipe; a UTF-16 character outside ASCII ends the run at the
+// text they hold, from a file or a pipe, also one that its writer keeps open until the run has
+// ended; a UTF-16 character outside ASCII in answers that have all arrived ends the run at the
 // first answer, before any file is made.
 TEST(Answers, ByteOrderMarksAndUtf16AnswersFiles) {
   const std::string answers = "in.ucn\r\n1\r\nout.ucn\r\n3 2 1\r\n";
@@ -308,10 +315,18 @@ TEST(Answers, ByteOrderMarksAndUtf16AnswersFiles) {
        false},
   };
   for (const Case& c : cases) {
-    for (InputFrom from : {InputFrom::kFile, InputFrom::kPipe}) {
-      SCOPED_TRACE(std::string(c.what) + (from == InputFrom::kPipe ? " from a pipe" : ""));
+    for (const char* source : {"a file", "a pipe", "a pipe kept open"}) {
+      SCOPED_TRACE(std::string(c.what) + " from " + source);
+      const bool open = std::string(source) == "a pipe kept open";
       TempDir dir;
-      const ProgramResult r = run_with(dir, c.bytes, from);
+      testing::write_file(dir.file("in.ucn"), input);
+      ProgramRun run = answers_run(
+          dir, c.bytes, std::string(source) == "a file" ? InputFrom::kFile : InputFrom::kPipe);
+      // The answers are all there, in one write: the run must not wait for the pipe's end.
+      run.keep_input_open = open;
+      if (open) run.timeout_seconds = 30;
+      const ProgramResult r = testing::run_program(run);
+      EXPECT_EQ(r.signal, 0) << "the run did not end while the pipe was open";
       if (c.readable) {
         EXPECT_EQ(r.exit_status, 0);
         EXPECT_EQ(r.output, plain.output);

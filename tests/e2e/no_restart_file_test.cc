@@ -67,7 +67,7 @@ TEST(NoRestartFile, InputNameThatNamesNoFileIsReportedAtItsOpen) {
   struct Case {
     std::string name;
     std::string answer;      // the input name answered
-    std::string taken_name;  // the name the program looks for: the answer's first 80 characters
+    std::string taken_name;  // the name the program looks for: the answer without its blanks
     Files files;
   };
   const std::string model = pair(1, saved_header(1, 1, 3, 2), 7);
@@ -78,8 +78,8 @@ TEST(NoRestartFile, InputNameThatNamesNoFileIsReportedAtItsOpen) {
        "modle.ucn",
        {{"model.ucn", model}, {"RESTART.UCN", kOldRestartFile}}},
       {"the default name", "", "PLUV001.UCN", {{"RESTART.UCN", kOldRestartFile}}},
-      {"a name cut at 80 characters",
-       long_name,
+      {"a name of 80 characters, blanks after it",
+       long_name.substr(0, 80) + "      ",
        long_name.substr(0, 80),
        {{long_name, model}, {"RESTART.UCN", kOldRestartFile}}},
   };
@@ -108,9 +108,10 @@ TEST(NoRestartFile, InputNameThatNamesNoFileIsReportedAtItsOpen) {
 
 // An input without one complete layer header holds nothing to restart from: the first header
 // read ends the run with the report that a values read gives for the same condition, at statement
-// 76, for any layer count, and nothing is written. An output that did not exist is still created
-// (empty) at its open. After one complete pair a failed header read ends the scan quietly, as it
-// always has, and the header fields that it completed are carried into the restart file.
+// 76, for any layer count, and nothing is written: an output that did not exist is still missing,
+// an existing one keeps its bytes. After one complete pair a failed header read ends the scan quietly, as it
+// always has, and the header fields that it completed are carried into the restart file, which
+// the run then reports: the layer's array is not of the saved time that its header now says.
 TEST(NoRestartFile, InputWithoutOneCompleteHeaderIsReportedAtTheFirstHeaderRead) {
   const HeaderFields first = saved_header(1, 1, 3, 2);
   const std::string header = header_payload(first);
@@ -129,7 +130,7 @@ TEST(NoRestartFile, InputWithoutOneCompleteHeaderIsReportedAtTheFirstHeaderRead)
     int style;
     std::string input;
     std::string grid;
-    bool old_output;  // the output file exists before the run, else the run creates it
+    bool old_output;  // the output file exists before the run
     int status;
     std::string report;
     std::string output_after;  // the output when the run wrote one
@@ -145,7 +146,12 @@ TEST(NoRestartFile, InputWithoutOneCompleteHeaderIsReportedAtTheFirstHeaderRead)
        ""},
       {"first header record of 40 bytes", 1, framed(header.substr(0, 40)) + pair(1, first, 7),
        "3 2 1", true, 8, end_of_record, ""},
-      {"one pair, then a header cut short", 1, pair_then_cut, "3 2 1", true, 0, "",
+      {"one pair, then a header cut short", 1, pair_then_cut, "3 2 1", true, 4,
+       "Warning: layer 1 holds the array of time 2.0000002 (step 101, period 201, transport step "
+       "1), "
+       "not that of time 2.0000002 (step 102, period 202, transport step 2) that the restart "
+       "file's "
+       "headers give.\r\n",
        framed(header_payload(carried)) + framed(values_payload(6, 7))},
   };
   for (const Case& c : cases) {
@@ -158,11 +164,7 @@ TEST(NoRestartFile, InputWithoutOneCompleteHeaderIsReportedAtTheFirstHeaderRead)
     EXPECT_EQ(r.output, screen_up_to(kGridPrompt)) << c.name;
     EXPECT_EQ(r.error, c.report) << c.name;
     Files after = before;
-    if (c.status == 0) {
-      after["out.ucn"] = c.output_after;
-    } else if (!c.old_output) {
-      after["out.ucn"] = "";
-    }
+    if (!c.output_after.empty()) after["out.ucn"] = c.output_after;
     EXPECT_EQ(files_in(dir), after) << c.name;
   }
 }

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <set>
@@ -14,6 +17,7 @@
 #include "extract/final_grid.h"
 #include "files/buffered_file.h"
 #include "report/failure.h"
+#include "report/messages.h"
 #include "report/statements.h"
 #include "report/units.h"
 #include "support/changing_disk.h"
@@ -37,12 +41,15 @@ struct Extracted {
   int statement = 0;    // of a failure
   std::string console;  // standard output
   std::string output;   // the output file afterwards
+  std::vector<std::string> warnings;  // after the write-out
   bool operator==(const Extracted&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Extracted& e) {
-  return os << e.end << " @" << e.statement << " console=" << e.console.size()
-            << " output=" << e.output.size();
+  os << e.end << " @" << e.statement << " console=" << e.console.size()
+     << " output=" << e.output.size();
+  for (const std::string& line : e.warnings) os << "\n  " << line;
+  return os;
 }
 
 // Runs the extraction on `input` bytes (in a file) with an output file that holds `old_output`.
@@ -57,7 +64,8 @@ Extracted extract(const std::string& input, int style, GridSize grid,
   e.end = run.end;
   e.statement = run.statement;
   e.console = run.console;
-  e.output = read_file(dir.file("out.ucn"));
+  e.output = read_file_or_none(dir.file("out.ucn"));
+  e.warnings = run.warnings;
   EXPECT_EQ(read_file(dir.file("in.ucn")), input) << "the input file changed";
   return e;
 }
@@ -153,7 +161,7 @@ TEST(Extraction, ShortValuesRecordEndsTheRunWithEndOfRecord) {
   Extracted e = extract(input, 1, {3, 2, 1});
   EXPECT_EQ(e.end, "End of record was detected (unit=10).");
   EXPECT_EQ(e.statement, 88);
-  EXPECT_EQ(e.output, "");
+  EXPECT_EQ(e.output, kNoFile);
 }
 
 TEST(Extraction, TruncatedHeaderEndsTheScanAndItsCompletedFieldsAreCarried) {
@@ -245,22 +253,36 @@ TEST(Extraction, ZeroColumnsConsumeWholeFramedRecordsButRawStopsAtTheEnd) {
   EXPECT_EQ(raw.end, "An endfile record was detected in a READ statement (unit=10).");
 }
 
-TEST(Extraction, SameFileForInputAndOutputHoldsTheWriteOutOnly) {
+// An output name that names the input file, by the same name, another spelling or a link, is
+// refused at the output's open: the input keeps every byte.
+TEST(Extraction, OutputNameOfTheInputFileIsRefusedAtTheOutputsOpen) {
   TempDir dir;
-  std::string input;
-  for (int time = 1; time <= 3; ++time) {
-    for (int layer = 1; layer <= 2; ++layer)
-      input += pair(1, header(layer, time, 50, 50), seed_of(layer, time));
-  }
+  const std::string input = pair(1, header(1, 1), 1);
   write_file(dir.file("same.ucn"), input);
-  const ExtractionRun run =
-      run_extraction_on(process_disk(), dir.file("same.ucn"), dir.file("same.ucn"),
-                        Style::kRecordFramed, {50, 50, 2});
-  EXPECT_EQ(run.end, "written");
-  EXPECT_TRUE(run.finishing.empty());
-  HeaderFields h1 = header(1, 3, 50, 50), h2 = header(2, 3, 50, 50);
-  EXPECT_EQ(read_file(dir.file("same.ucn")),
-            pair(1, h1, seed_of(1, 3)) + pair(1, h2, seed_of(2, 3)));
+  std::filesystem::create_hard_link(dir.file("same.ucn"), dir.file("hard.ucn"));
+  std::filesystem::create_directory(dir.file("sub"));
+  std::vector<std::string> names = {dir.file("same.ucn"), dir.path() + "/./same.ucn",
+                                    dir.path() + "/sub/../same.ucn", dir.file("hard.ucn")};
+  std::vector<std::string> entries = {"hard.ucn", "same.ucn", "sub"};
+#ifdef _WIN32
+  names.push_back(dir.file("SAME.UCN"));  // letter case names the same file
+#else
+  std::filesystem::create_symlink("same.ucn", dir.file("soft.ucn"));
+  names.push_back(dir.file("soft.ucn"));
+  entries = {"hard.ucn", "same.ucn", "soft.ucn", "sub"};
+#endif
+  for (const std::string& name : names) {
+    const ExtractionRun run = run_extraction_on(process_disk(), dir.file("same.ucn"), name,
+                                                Style::kRecordFramed, {3, 2, 1});
+    EXPECT_EQ(run.end,
+              "The output file is the input file; give the restart file a name of its own "
+              "(unit=11).")
+        << name;
+    EXPECT_EQ(run.severity, Severity::kError) << name;
+    EXPECT_EQ(run.statement, statement::kOpenOutput) << name;
+    EXPECT_EQ(read_file(dir.file("same.ucn")), input) << name;
+  }
+  EXPECT_EQ(dir.entries(), entries);
 }
 
 // A long values record that holds, where the next pairs would lie, what looks like a pair of
@@ -367,7 +389,8 @@ Extracted extract_changing(const std::string& input,
   ExtractionRun run =
       run_extraction_on(disk, path, dir.file("out.ucn"), static_cast<Style>(style), grid, mode);
   if (changed != nullptr) *changed = disk.changed() ? read_file(path) : "";
-  return {run.end, run.statement, run.console, read_file(dir.file("out.ucn"))};
+  return {run.end, run.statement, run.console, read_file_or_none(dir.file("out.ucn")),
+          run.warnings};
 }
 
 Extracted extract_changing(const std::string& input,
@@ -378,6 +401,101 @@ Extracted extract_changing(const std::string& input,
 
 constexpr ScanMode kSkipAheadModes[] = {ScanMode::kSkipAhead, ScanMode::kSkipAheadHelped,
                                         ScanMode::kSkipAheadMapped, ScanMode::kAuto};
+
+// The saved result of saved_header(layer, time) as a warning line names it, with the label of
+// `label_time` when given.
+SavedResult result_of(std::int32_t time, std::int32_t label_time = 0) {
+  static std::deque<std::string> labels;  // the results' label bytes, kept for the test's run
+  HeaderFields h = saved_header(1, time, 1, 1);
+  if (label_time != 0) h.label = saved_header(1, label_time, 1, 1).label;
+  labels.push_back(header_payload(h).substr(16, 16));
+  float real;
+  std::memcpy(&real, &h.real_bits, sizeof real);
+  return {h.int1, h.int2, h.int3, real, labels.back()};
+}
+
+// After the write-out the layers whose final arrays came with a header of another saved result
+// than the restart file's headers carry, and the layers the file never holds, are warned of,
+// grouped by the saved result they hold; every scan (on its own, with the read-ahead and the early
+// loads, walking the pairs in a view, as the program picks it) names the layers the plain scan
+// names, on a file cut between the pairs of a saved time, one cut inside a later header, layers
+// missing from the last saved times and more layers answered than the file holds.
+TEST(Extraction, LayersNotOfTheHeadersSavedResultAreWarnedOfOnEveryScan) {
+  using Runs = std::vector<LayerRun>;
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::int32_t>> after;  // the layers of the saved times after 20
+    std::size_t cut;                               // header bytes of one more pair, 0: none
+    std::int32_t layers;                           // answered
+    std::vector<std::string> warnings;
+  };
+  const SavedResult t20 = result_of(20), t21 = result_of(21), t22 = result_of(22);
+  const std::vector<Case> cases = {
+      {"all five layers at every time", {}, 0, 5, {}},
+      {"cut between the pairs of a saved time",
+       {{1, 2, 3}},
+       0,
+       5,
+       {other_result_warning(Runs{{4, 5}}, t20, t21)}},
+      {"cut inside a later header, after its time",
+       {},
+       16,
+       5,
+       {other_result_warning(Runs{{1, 5}}, t20, result_of(21, 20))}},
+      {"layers missing from the last saved time",
+       {{1, 3}},
+       0,
+       5,
+       {other_result_warning(Runs{{2, 2}, {4, 5}}, t20, t21)}},
+      {"layers of two earlier saved times",
+       {{1, 2, 3}, {1, 3}},
+       0,
+       5,
+       {other_result_warning(Runs{{2, 2}}, t21, t22),
+        other_result_warning(Runs{{4, 5}}, t20, t22)}},
+      {"more layers answered than the file holds",
+       {{1, 2, 3}},
+       0,
+       7,
+       {other_result_warning(Runs{{4, 5}}, t20, t21), missing_layers_warning(Runs{{6, 7}})}},
+  };
+  // Layers walked in a view, and layers large enough for the read-ahead and the early loads.
+  for (const GridSize shape : {GridSize{10, 10, 5}, GridSize{64, 64, 5}}) {
+    for (int style : {1, 2}) {
+      for (const Case& c : cases) {
+        const GridSize grid = {shape.column_count, shape.row_count, c.layers};
+        std::string input;
+        for (std::int32_t time = 1; time <= 20; ++time) {
+          for (std::int32_t layer = 1; layer <= 5; ++layer) {
+            input += pair(style, header(layer, time, grid.column_count, grid.row_count),
+                          seed_of(layer, time));
+          }
+        }
+        for (std::size_t t = 0; t < c.after.size(); ++t) {
+          const auto time = static_cast<std::int32_t>(21 + t);
+          for (std::int32_t layer : c.after[t]) {
+            input += pair(style, header(layer, time, grid.column_count, grid.row_count),
+                          seed_of(layer, time));
+          }
+        }
+        if (c.cut > 0) {
+          const std::string next =
+              record_in(style, header_payload(header(1, 21, grid.column_count, grid.row_count)));
+          input += next.substr(0, (style == 1 ? 4 : 0) + c.cut);
+        }
+        const Extracted sequential = extract(input, style, grid, ScanMode::kSequential);
+        ASSERT_EQ(sequential.end, "written") << c.name;
+        EXPECT_EQ(sequential.warnings, c.warnings)
+            << c.name << ", style " << style << ", layers of " << grid.column_count;
+        for (ScanMode mode : kSkipAheadModes) {
+          EXPECT_EQ(extract(input, style, grid, mode), sequential)
+              << c.name << ", style " << style << ", layers of " << grid.column_count << ", mode "
+              << static_cast<int>(mode);
+        }
+      }
+    }
+  }
+}
 
 // Every skip-ahead scan (on the calling thread alone, with its helper threads, walking the pairs in
 // a view of the file, and as the program picks it) against the plain sequential scan, on files
@@ -606,7 +724,8 @@ TEST(Extraction, FileOfReportedSizeZeroIsReadToWhereItsReadsEnd) {
           SizelessDisk disk;
           const ExtractionRun run = run_extraction_on(disk, dir.file("in.ucn"), dir.file("out.ucn"),
                                                       static_cast<Style>(style), grid, mode);
-          const Extracted e = {run.end, run.statement, run.console, read_file(dir.file("out.ucn"))};
+          const Extracted e = {run.end, run.statement, run.console,
+                               read_file_or_none(dir.file("out.ucn")), run.warnings};
           EXPECT_EQ(e, sequential)
               << "grid " << grid.column_count << "x" << grid.row_count << " style " << style
               << " mode " << static_cast<int>(mode) << (input.size() < whole.size() ? ", cut" : "");
@@ -684,6 +803,52 @@ TEST(Extraction, FileChangedBetweenTheScanAndTheFinalLoadIsScannedAgain) {
                 << which;
           }
         }
+      }
+    }
+  }
+}
+
+// A layer's final pair whose header record is longer than a header (48 bytes) is read again the
+// second way: its header record, then its values record's leading length field. A change of that
+// length field alone (the header, the values and the file's length as they were) is found there,
+// and the file is scanned again: the restart file is the sequential scan's of the changed file
+// (a values record shorter than the layer, or of a negative length: the end of the record at the
+// values read), never the arrays loaded from the pair as the scan saw it.
+TEST(Extraction, ValuesLengthOfAFinalPairWithALongHeaderRecordIsComparedWhenReadAgain) {
+  const GridSize grid = {3, 2, 2};
+  const auto layer_bytes = static_cast<std::int64_t>(grid.column_count) * grid.row_count * 4;
+  const std::string before = saved_run(1, grid, 40, 1);
+  const std::string long_header = header_payload(header(2, 99)) + "ABCD";
+  const std::string input =
+      before + framed(long_header) + framed(values_payload(6, seed_of(2, 99)));
+  const std::size_t values_field_at = before.size() + long_header.size() + 2 * kLengthFieldBytes;
+  ASSERT_EQ(int32_at(input, values_field_at), layer_bytes);
+  ASSERT_EQ(extract(input, 1, grid, ScanMode::kSequential).end, "written");
+  for (const std::int32_t length : {20, -1}) {
+    const auto rewrite = [&](const std::string& path) {
+      std::string bytes = input;
+      bytes.replace(values_field_at, kLengthFieldBytes, int32_bytes(length));
+      write_file(path, bytes);
+    };
+    const struct {
+      const char* name;
+      std::int64_t read_size;
+    } moments[] = {{"before the final load", layer_bytes},
+                   {"before the pairs are read again",
+                    static_cast<std::int64_t>(kLengthFieldBytes + kLayerHeaderBytes)}};
+    for (const auto& moment : moments) {
+      for (ScanMode mode : kSkipAheadModes) {
+        std::string changed;
+        const Extracted e = extract_changing(
+            input, rewrite, 1, grid, mode,
+            {ChangingDisk::When::kBeforeReadOfSize, moment.read_size, -1}, &changed);
+        const std::string which = "length " + std::to_string(length) + " " + moment.name +
+                                  ", mode " + std::to_string(static_cast<int>(mode));
+        ASSERT_FALSE(changed.empty()) << which << ": the moment never came";
+        const Extracted expected =
+            extract(changed, 1, grid, ScanMode::kSequential, "previous output");
+        ASSERT_NE(expected.end, "written") << which;
+        EXPECT_EQ(e, expected) << which;
       }
     }
   }

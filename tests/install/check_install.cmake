@@ -1,9 +1,10 @@
 # The installed layout: `cmake --install` of the build tree into a fresh prefix puts the program,
 # the dump and the convert tool, their manual pages, the README, the changelog and the copyright file where a Linux
 # user looks for them; the manual pages and the changelog are gzip-compressed at the highest level
-# without a name or time stamp, the pages render without a single warning (when groff is at hand),
-# and the installed finalcon keeps its symbol table.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DNM=... -DGZIP=... [-DGROFF=...] -P check_install.cmake
+# without a name or time stamp, and the installed finalcon keeps its symbol table
+# (check_manual_pages.cmake renders the pages of PREFIX). The README installed is the users' page
+# of the source tree, with no section of the maintainers' guide (docs/, which is not installed).
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DPREFIX=... -DNM=... -DGZIP=... -P check_install.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/symbol_table.cmake)
 file(REMOVE_RECURSE ${PREFIX})
@@ -35,20 +36,29 @@ endforeach()
 
 expect_symbol_table(${PREFIX}/bin/finalcon)
 
+file(READ ${PREFIX}/share/doc/finalcon/README.md readme)
+file(READ ${SOURCE_DIR}/README.md source_readme)
+if(NOT readme STREQUAL source_readme)
+  message(FATAL_ERROR "the installed README.md is not the source tree's")
+endif()
+file(STRINGS ${SOURCE_DIR}/README.md readme_lines)
+list(LENGTH readme_lines readme_length)
+if(readme_length GREATER 150)
+  message(FATAL_ERROR "README.md, the users' page, has ${readme_length} lines, more than 150")
+endif()
+foreach(guide development.md performance.md)
+  file(STRINGS ${SOURCE_DIR}/docs/${guide} headings REGEX "^##+ ")
+  foreach(heading IN LISTS headings)
+    list(FIND readme_lines "${heading}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "the installed README.md holds the section \"${heading}\" of docs/${guide}")
+    endif()
+  endforeach()
+endforeach()
+
 foreach(tool ucndump ucnconvert)
   execute_process(COMMAND ${PREFIX}/bin/${tool} --help RESULT_VARIABLE status OUTPUT_QUIET)
   if(status)
     message(FATAL_ERROR "the installed ${tool} does not run: ${status}")
   endif()
 endforeach()
-
-if(GROFF)
-  foreach(page finalcon.1 ucndump.1 ucnconvert.1)
-    execute_process(COMMAND ${GZIP} -dc ${PREFIX}/share/man/man1/${page}.gz
-                    COMMAND ${GROFF} -t -man -Tutf8 -ww -z
-                    RESULTS_VARIABLE statuses ERROR_VARIABLE warnings)
-    if(NOT statuses STREQUAL "0;0" OR NOT warnings STREQUAL "")
-      message(FATAL_ERROR "${page} does not render cleanly: ${statuses}\n${warnings}")
-    endif()
-  endforeach()
-endif()

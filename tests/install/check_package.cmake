@@ -1,13 +1,13 @@
 # The Debian package: `cpack -G DEB` builds it from the build tree. It holds the installed files
 # under /usr and the lintian overrides, nothing else, every directory and program 0755 and every
-# other file 0644, owned by root; its finalcon keeps its symbol table; and lintian (when installed)
-# reports no error and no warning besides those the overrides give the reasons for.
+# other file 0644, owned by root; and its finalcon keeps its symbol table. The package is left in
+# WORK_DIR for check_lintian.cmake. Skipped where the Debian tools (package dpkg-dev) are missing.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DCPACK=... -DNM=... -DDPKG_DEB=... -DDPKG_SHLIBDEPS=...
-#         [-DLINTIAN=...] -P check_package.cmake
+#         -P check_package.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/symbol_table.cmake)
 if(NOT DPKG_DEB OR NOT DPKG_SHLIBDEPS)
-  message("SKIPPED: a Debian package needs dpkg-deb and dpkg-shlibdeps (package dpkg-dev)")
+  message("skipped: dpkg-dev is not installed (a Debian package needs dpkg-deb and dpkg-shlibdeps)")
   return()
 endif()
 
@@ -62,16 +62,3 @@ if(status)
 endif()
 expect_symbol_table(${WORK_DIR}/root/usr/bin/finalcon)
 
-if(NOT LINTIAN)
-  message("SKIPPED: lintian is not installed; the package's contents are as expected")
-  return()
-endif()
-# lintian leaves a scratch directory in TMPDIR behind: it gets one in the work directory.
-file(MAKE_DIRECTORY ${WORK_DIR}/lintian-tmp)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${WORK_DIR}/lintian-tmp
-                        ${LINTIAN} --fail-on error,warning --display-info ${packages}
-                RESULT_VARIABLE status OUTPUT_VARIABLE tags ERROR_VARIABLE errors)
-message("lintian: ${status}\n${tags}${errors}")
-if(status OR tags MATCHES "(^|\n)[EW]: ")
-  message(FATAL_ERROR "lintian finds errors or warnings in ${packages}")
-endif()

@@ -11,7 +11,9 @@
 #   written    ucnwrite writes a file; ucndump's listing of it must be ucnwrite's own listing.
 #   restart    ucnwrite writes a file of several saved times; finalcon turns it into a restart
 #              file from its answers; ucnread's listing of the restart file must be the one that
-#              ucnwrite expects: every layer once, in order, with its last values.
+#              ucnwrite expects: every layer once, in order, with its last values. ucnwrite gives
+#              each layer's header fields of its own, so finalcon ends with status 4 and warns
+#              that the layers before the last hold arrays of other header fields.
 #   converted  ucnwrite writes a file in STYLE; ucnconvert turns it into the other style;
 #              ucnread, reading that style, must list what ucnwrite wrote.
 #   detected   as written and converted, with neither the style nor the grid given: both tools
@@ -55,11 +57,25 @@ fortran_writes() {
   "$UCNWRITE" "$style" file.ucn "$columns" "$rows" "$layers" "$times" written.txt restart.txt
 }
 
-# finalcon turns file.ucn into restart.ucn.
+# finalcon turns file.ucn into restart.ucn. The last pair written is that of layer $layers; the
+# arrays of the layers before it came with headers of other fields, which finalcon reports.
 finalcon_restarts() {
   printf 'file.ucn\n%s\nrestart.ucn\n%s %s %s\n' "$style" "$columns" "$rows" "$layers" \
     >answers.txt
-  "$FINALCON" <answers.txt >dialogue.txt
+  status=0
+  "$FINALCON" <answers.txt >dialogue.txt 2>errors.txt || status=$?
+  if [ "$status" -ne 4 ]; then
+    echo "FAIL: $case_name style $style: finalcon ended with status $status, not 4:" >&2
+    cat errors.txt >&2
+    exit 1
+  fi
+  warned=$(cut -c1-40 errors.txt | tr -d '\r')
+  expected=$(printf 'Warning: layer %s holds the array of time\n' $(seq 1 $((layers - 1))))
+  if [ "$warned" != "$expected" ]; then
+    echo "FAIL: $case_name style $style: finalcon's warnings are not those of layers 1-$((layers - 1)):" >&2
+    cat errors.txt >&2
+    exit 1
+  fi
 }
 
 case $case_name in

@@ -1,6 +1,6 @@
-// The catalogue of failure texts against the users' documents: finalcon(1)'s WHEN A RUN FAILS and
-// README.md's "When a run fails" show every line of the catalogue with its exit status and no line
-// that is not one of it; docs/reference.md lists every line and every operation name.
+// The catalogue of failure texts against the documents: finalcon(1)'s WHEN A RUN FAILS, the one
+// users' list of failures, shows every line of the catalogue with its exit status and no line that
+// is not one of it; docs/reference.md lists every line and every operation name.
 //
 // A document writes the variable parts of a line as TEXT, N, NN, C, TOKEN or OPERATION, or shows
 // an example with real values; either form is matched as a pattern.
@@ -54,7 +54,9 @@ std::vector<Operation> file_operations() {
           {operation::kWriteFile, {unit::kOutputFile}},
           {operation::kSetFilePointer, {unit::kInputFile, unit::kOutputFile}},
           {operation::kSetEndOfFile, {unit::kOutputFile}},
-          {operation::kCloseHandle, {unit::kInputFile, unit::kOutputFile}}};
+          {operation::kCloseHandle, {unit::kInputFile, unit::kOutputFile}},
+          {operation::kMoveFileEx, {unit::kOutputFile}},
+          {operation::kDeleteFile, {unit::kOutputFile}}};
 }
 
 std::vector<Operation> console_operations() {
@@ -74,19 +76,22 @@ std::vector<CatalogueLine> catalogue() {
   };
   const AboutUnits unit_messages[] = {
       {message::kInvalidFileName, {unit::kInputFile, unit::kOutputFile}},
+      {message::kOutputIsTheInput, {unit::kOutputFile}},
       {message::kDirectory, {unit::kInputFile, unit::kOutputFile}},
       {message::kTerminalDevice, {unit::kInputFile, unit::kOutputFile}},
       {message::kPermissionDenied, {unit::kInputFile, unit::kOutputFile}},
       {message::kEndOfFile, {unit::kConsoleInput, unit::kInputFile}},
       {message::kEndOfRecord, {unit::kInputFile}},
       {message::kNotAsciiInUtf16, {unit::kConsoleInput}},
+      {message::kNameTooLong, {unit::kConsoleInput}},
       {message::kCharacterConstant, {unit::kConsoleInput}},
       {message::kComplexConstant, {unit::kConsoleInput}},
       {message::kInvalidRepeatCount, {unit::kConsoleInput}},
   };
   for (const AboutUnits& about : unit_messages) {
-    for (int unit_number : about.units)
+    for (int unit_number : about.units) {
       add(message_line(about.message, unit_number), status_of(about.message.severity));
+    }
   }
   add(message_line(message::kInvalidCharacter, std::string(1, kCharacterMark), unit::kConsoleInput),
       status_of(message::kInvalidCharacter.severity));
@@ -107,6 +112,14 @@ std::vector<CatalogueLine> catalogue() {
           status_of(kConsoleFailureSeverity));
     }
   }
+
+  // The warnings, as the documents show them by example.
+  const LayerRun two_layers[] = {{4, 5}};
+  add(other_result_warning(two_layers, {3, 1, 30, 30.0f, "CONCENTRATION   "},
+                           {4, 1, 40, 40.0f, "CONCENTRATION   "}),
+      status_of(kRestartWarningSeverity));
+  const LayerRun zero_layers[] = {{5, 6}};
+  add(missing_layers_warning(zero_layers), status_of(kRestartWarningSeverity));
 
   add(std::string(kNotEnoughMemoryLine), status_of(kUncheckedFailureSeverity));
   add(std::string(kInternalFailureLine), status_of(kUncheckedFailureSeverity));
@@ -463,11 +476,7 @@ std::vector<Document> failure_sections() {
   const std::vector<std::string> manual = section(
       lines_of("man/finalcon.1"), [](const std::string& l) { return l == ".SH WHEN A RUN FAILS"; },
       [](const std::string& l) { return l.starts_with(".SH "); });
-  const std::vector<std::string> readme = section(
-      lines_of("README.md"), [](const std::string& l) { return l == "## When a run fails"; },
-      [](const std::string& l) { return l.starts_with("## "); });
-  return {{"finalcon(1), WHEN A RUN FAILS", shown_in_manual(manual)},
-          {"README.md, When a run fails", shown_in_markdown(readme)}};
+  return {{"finalcon(1), WHEN A RUN FAILS", shown_in_manual(manual)}};
 }
 
 // ---- The checks --------------------------------------------------------------------------------
@@ -513,6 +522,24 @@ TEST(Catalogue, EveryMessageLineOfTheFailureSectionsIsInTheCatalogueWithItsStatu
                         << *shown.status << ", the catalogue " << statuses.front();
     }
   }
+}
+
+// The README is no second list of failures: it shows no message line of the catalogue and sends
+// the reader to finalcon(1)'s WHEN A RUN FAILS.
+TEST(Catalogue, TheReadmeCopiesNoFailureLineAndPointsToTheManual) {
+  const std::vector<std::string> readme = lines_of("README.md");
+  const std::vector<CatalogueLine> lines = catalogue();
+  for (const Shown& shown : shown_in_markdown(readme)) {
+    for (const CatalogueLine& entry : lines) {
+      if (entry.status == 0) continue;
+      EXPECT_FALSE(matches(pattern_of(entry), shown.text))
+          << "README.md copies the failure line \"" << shown.text << "\" of finalcon(1)";
+    }
+  }
+  bool points = false;
+  for (const std::string& line : readme)
+    points = points || line.find("WHEN A RUN FAILS") != std::string::npos;
+  EXPECT_TRUE(points) << "README.md does not send the reader to finalcon(1), WHEN A RUN FAILS";
 }
 
 TEST(Catalogue, TheReferenceListsEveryLineAndOperationName) {

@@ -17,10 +17,14 @@ ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
   Unit in_unit(disk, unit::kInputFile);
   Unit out_unit(disk, unit::kOutputFile);
   ExtractionRun r;
+  bool failed = false;
   try {
     in_unit.open(make_name_field(input_path), style, statement::kOpenInput, IfMissing::kFail);
-    out_unit.open(make_name_field(output_path), style, statement::kOpenOutput);
-    switch (extract_final_grid(out, in_unit, out_unit, grid, nullptr, mode)) {
+    out_unit.open(make_name_field(output_path), style, statement::kOpenOutput, IfMissing::kCreate,
+                  &in_unit);
+    const ExtractionResult result = extract_final_grid(out, in_unit, out_unit, grid, mode);
+    r.warnings = result.warnings;
+    switch (result.end) {
       case ExtractionEnd::kWritten:
         r.end = "written";
         break;
@@ -32,6 +36,7 @@ ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
         break;
     }
   } catch (const Failure& f) {
+    failed = true;
     r.end = f.message;
     r.severity = f.severity;
     r.statement = f.statement;
@@ -41,7 +46,7 @@ ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
     r.finishing.push_back(message);
   };
   in_unit.finish(report);
-  out_unit.finish(report);
+  out_unit.finish(report, failed || !r.finishing.empty() ? RunEnd::kFailed : RunEnd::kNormal);
   r.console = streams.output();
   return r;
 }

@@ -1,5 +1,6 @@
 // The extraction as a run performs it between the dialogue and the exit, on two named files:
-// both units opened, the extraction run, standard output passed on, both units finished. Used by
+// both units opened, the extraction run, standard output passed on, both units finished (the
+// output's restart file put in its place only when nothing failed). Used by
 // the extraction tests, the injected-fault tests and the extraction fuzz target.
 #pragma once
 
@@ -18,6 +19,7 @@ struct ExtractionRun {
   Severity severity = Severity::kSevere;  // of a failure
   int statement = 0;                      // of a failure
   std::string console;                    // what standard output received
+  std::vector<std::string> warnings;      // after the write-out
   std::vector<std::string> finishing;     // what finishing the output and the files reported
   bool operator==(const ExtractionRun&) const = default;
 };

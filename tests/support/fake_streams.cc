@@ -11,8 +11,22 @@ bool FakeStreams::is_console(Stream stream) {
   return console[static_cast<int>(stream)];
 }
 
+bool FakeStreams::input_ready() {
+  const std::size_t here = std::min(arrived, input.size());
+  return read_position_ < here || (here == input.size() && input_ends);
+}
+
 PlatformResult FakeStreams::read_input(char* data, std::size_t size) {
-  std::size_t left = input.size() - read_position_;
+  if (!input_ready()) {
+    ++reads_that_waited;
+    if (read_position_ == input.size()) {
+      fail_endless_wait();
+      return {0, 0};
+    }
+    arrived = input.size();
+  }
+  // A read returns what has arrived.
+  std::size_t left = std::min(arrived, input.size()) - read_position_;
   if (left == 0 && input_error != 0) return {0, input_error};
   std::size_t n = std::min({size, left, input_chunk});
   input.copy(data, n, read_position_);

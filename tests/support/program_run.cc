@@ -249,7 +249,7 @@ ProgramResult run_program(const ProgramRun& run) {
   if (input_pipe[0] >= 0) {
     close(input_pipe[0]);
     write_all(input_pipe[1], run.input);
-    if (!staged) close(input_pipe[1]);
+    if (!staged && !run.keep_input_open) close(input_pipe[1]);
   }
 
   ProgramResult result;
@@ -309,7 +309,9 @@ ProgramResult run_program(const ProgramRun& run) {
     }
   }
   if (master >= 0) close(master);
-  if (waiting && run.input_from == InputFrom::kPipe) close(input_pipe[1]);
+  if ((waiting || (!staged && run.keep_input_open)) && run.input_from == InputFrom::kPipe) {
+    close(input_pipe[1]);
+  }
   if (waiting) ADD_FAILURE() << "standard output never showed: " << run.wait_for;
 
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);

@@ -40,6 +40,9 @@ struct ProgramRun {
   // send it signals); the run then waits for the program's end as usual.
   std::function<void(pid_t)> while_running;
   int timeout_seconds = 60;
+  // Input from a pipe whose writer, the test, keeps it open after `input` until the program has
+  // ended (or the time bound has passed), as a caller that waits for the run before it closes.
+  bool keep_input_open = false;
   // The names in `directory` of the two files the run may touch; empty when it gets to no open.
   std::string input_file;
   std::string output_file;

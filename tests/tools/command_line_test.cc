@@ -89,8 +89,9 @@ TEST(CommandLine, ADashAloneIsStandardInputAndNegativeValuesAreValues) {
                                                                        .rows = 1,
                                                                        .layer = 1})) +
                                            framed(float_values({1})));
-  for (const Names& selection : {Names{"--ntrans", "-3"}, Names{"--step", "-1,5"},
-                                 Names{"--step=-1,5"}, Names{"--time", "-0"}}) {
+  for (const Names& selection :
+       {Names{"--ntrans", "-3"}, Names{"--step", "-1,5"}, Names{"--step=-1,5"},
+        Names{"--time", "-0"}, Names{"--time", "-.0"}, Names{"--time", "-0e5"}}) {
     SCOPED_TRACE(selection[0] + " " + selection.back());
     Names arguments = selection;
     arguments.push_back("negative.ucn");
@@ -139,6 +140,101 @@ TEST(CommandLine, AnUnknownOptionIsNamedWithTheNearestOne) {
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_EQ(help.output.rfind("Usage: ucndump ", 0), 0u);
   EXPECT_EQ(dir.entries(), Names{});
+}
+
+TEST(CommandLine, EachWordIsAnOptionItsValueOrAnOperandAndTheFirstFaultIsNamed) {
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"3", "2", "1", "1", "in.ucn"}).exit_status, 0);
+  const std::pair<Names, std::string> faults[] = {
+      // A word that looks like an option is never a value.
+      {{"--style", "--exact", "in.ucn"}, "--style needs a value"},
+      {{"--style", "-x", "in.ucn"}, "--style needs a value"},
+      {{"--style", "--", "in.ucn"}, "--style needs a value"},
+      {{"--style", "-.x", "in.ucn"}, "--style needs a value"},
+      // A negative number, '-' alone and an empty value are values.
+      {{"--style", "-3", "in.ucn"}, "--style must be 1 (record-framed) or 2 (raw), not '-3'"},
+      {{"--style", "-", "in.ucn"}, "--style must be 1 (record-framed) or 2 (raw), not '-'"},
+      {{"--style=", "in.ucn"}, "--style must be 1 (record-framed) or 2 (raw), not ''"},
+      {{"--style", "", "in.ucn"}, "--style must be 1 (record-framed) or 2 (raw), not ''"},
+      {{"--style=1=2", "in.ucn"}, "--style must be 1 (record-framed) or 2 (raw), not '1=2'"},
+      // A flag, the short one too, takes no value and no letters after its name.
+      {{"-h=1", "in.ucn"}, "-h takes no value, not '1'"},
+      {{"--version=", "in.ucn"}, "--version takes no value, not ''"},
+      {{"-hx", "in.ucn"}, "unknown option -hx"},
+      {{"---style", "2", "in.ucn"}, "unknown option ---style; did you mean --style?"},
+      {{"-", "-=2"}, "unknown option -=2"},
+      // The first fault of the line is the one named.
+      {{"--fast", "--style", "in.ucn"}, "unknown option --fast"},
+      {{"in.ucn", "--style", "--fast"}, "--style needs a value"},
+      {{"--exact=1", "--fast", "in.ucn"}, "--exact takes no value, not '1'"},
+      // Only --help shows the help beside a fault.
+      {{"--version", "--fast", "in.ucn"}, "unknown option --fast"},
+  };
+  for (const auto& [arguments, message] : faults) {
+    SCOPED_TRACE(message);
+    const ProgramResult r = ucndump(dir, arguments);
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.error.substr(0, r.error.find('\n')), "ucndump: " + message);
+    EXPECT_NE(r.error.find("\nUsage: ucndump "), std::string::npos);
+    EXPECT_EQ(r.output, "");
+  }
+  for (const Names& arguments : {Names{"--style", "--help", "in.ucn"}, Names{"--exact=1", "--help"},
+                                 Names{"in.ucn", "-h", "--", "--fast"}}) {
+    SCOPED_TRACE(arguments[1]);
+    const ProgramResult help = ucndump(dir, arguments);
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_EQ(help.output.rfind("Usage: ucndump ", 0), 0u);
+  }
+  // After `--` every word is an operand, `--` too; an empty word is a name; the value given last
+  // is the one taken.
+  const std::pair<Names, std::string> operands[] = {
+      {{"--", "--"}, "ucndump: --: cannot open: No such file or directory\n"},
+      {{"--", "--version"}, "ucndump: --version: cannot open: No such file or directory\n"},
+      {{""}, "ucndump: : cannot open: No such file or directory\n"},
+      {{"-1.ucn"}, "ucndump: -1.ucn: cannot open: No such file or directory\n"},
+  };
+  for (const auto& [arguments, message] : operands) {
+    SCOPED_TRACE(message);
+    const ProgramResult r = ucndump(dir, arguments);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.error, message);
+  }
+  const ProgramResult twice =
+      ucndump(dir, {"--style", "2", "in.ucn", "--style=1", "--", "+3", "02"});
+  EXPECT_EQ(twice.exit_status, 0) << twice.error;
+  EXPECT_EQ(twice.output.substr(0, twice.output.find('\n')),
+            "in.ucn: record-framed style, 3 columns x 2 rows");
+  EXPECT_EQ(dir.entries(), Names{"in.ucn"});
+}
+
+TEST(CommandLine, OnWindowsSlashAndDashQuestionMarkAskForHelp) {
+  TempDir dir;
+  for (const auto& [name, program] :
+       {std::pair{"ucndump", UCNDUMP_PROGRAM}, std::pair{"ucnconvert", UCNCONVERT_PROGRAM}}) {
+    for (const char* word : {"/?", "-?"}) {
+      SCOPED_TRACE(std::string(name) + " " + word);
+      const ProgramResult r = run_tool(program, dir, {word});
+      if (kProgramOnWindows) {
+        EXPECT_EQ(r.exit_status, 0) << r.error;
+        EXPECT_EQ(r.output.rfind(std::string("Usage: ") + name + " ", 0), 0u);
+      } else if (word[0] == '/') {
+        // A name elsewhere, as any word that begins with '/'.
+        EXPECT_EQ(r.exit_status, name == std::string("ucndump") ? 1 : 2) << r.error;
+        EXPECT_EQ(r.output, "");
+      } else {
+        EXPECT_EQ(r.exit_status, 2);
+        EXPECT_EQ(r.error.substr(0, r.error.find('\n')), std::string(name) + ": unknown option -?");
+      }
+    }
+  }
+  // After `--` they are names everywhere, and so is every other word that begins with '/'.
+  for (const Names& arguments :
+       {Names{"--", "/?"}, Names{"--", "-?"}, Names{"/h"}, Names{"/help"}}) {
+    SCOPED_TRACE(arguments.back());
+    const ProgramResult r = ucndump(dir, arguments);
+    EXPECT_EQ(r.exit_status, 1) << r.error;
+    EXPECT_EQ(r.error.rfind("ucndump: " + arguments.back() + ": cannot open: ", 0), 0u) << r.error;
+  }
 }
 
 TEST(WideCommandLine, IsSplitAsTheCRuntimeSplitsIt) {

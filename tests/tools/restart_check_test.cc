@@ -44,7 +44,8 @@ TEST(CheckRestart, FinalconsRestartFilePassesInBothStyles) {
     ProgramResult program =
         run_program(file_dialogue(dir.path(), "run.ucn", std::stoi(style), "restart.ucn", "5 4 3"));
     ASSERT_EQ(program.exit_status, 0) << program.error;
-    for (const Names& options : {Names{}, Names{"--layers", "3"}, Names{"--layers=3"}}) {
+    for (const Names& options :
+         {Names{}, Names{"--layers", "3"}, Names{"--layers=3"}, Names{"--layers", "+3"}}) {
       Names arguments = {"--check-restart"};
       arguments.insert(arguments.end(), options.begin(), options.end());
       arguments.push_back("restart.ucn");

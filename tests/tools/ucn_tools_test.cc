@@ -183,6 +183,8 @@ TEST(Tools, RejectWrongArgumentsWithTheUsageAndStatus2) {
       {"ucndump", {"f", "3", "2x"}, "NROW must be an integer from 0 to "},
       {"ucngen", {"-3", "2", "1", "1", "out"}, "NCOL must be an integer from 0 to "},
       {"ucndump", {"f", "-3", "2"}, "NCOL must be an integer from 0 to "},
+      {"ucndump", {"f", "3", "+-2"}, "NROW must be an integer from 0 to 2147483647, not '+-2'"},
+      {"ucngen", {"3", "+", "1", "1", "out"}, "NROW must be an integer from 0 to "},
       {"ucngen", {"65536", "65536", "1", "1", "out"}, "NCOL x NROW must not"},
       {"ucndump", {"f", "65536", "65536"}, "NCOL x NROW must not"},
       {"ucngen", {"--fast", "3", "2", "1", "1", "out"}, "unknown option --fast"},

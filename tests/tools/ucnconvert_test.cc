@@ -13,6 +13,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -253,9 +254,14 @@ TEST(Ucnconvert, StepMatchesTheTimeStepAndStressPeriodAndNtransTheTransportStep)
       {{"--step", "2,2", "--step", "1,1"}, pairs[0] + pairs[3]},
       {{"--ntrans", "3"}, pairs[2]},
       {{"--ntrans", "2", "--step", "2,2"}, pairs[1] + pairs[3]},
+      // An integer may have a sign and leading zeros.
+      {{"--step", "+2,+1"}, pairs[1]},
+      {{"--step=+01,02"}, pairs[2]},
+      {{"--ntrans", "+3"}, pairs[2]},
+      {{"--ntrans", "-0", "--ntrans", "+004"}, pairs[3]},
   };
   for (const auto& [selection, expected] : cases) {
-    SCOPED_TRACE(selection[1]);
+    SCOPED_TRACE(selection.back());
     Names arguments = selection;
     arguments.push_back("in.ucn");
     arguments.push_back("out.ucn");
@@ -276,9 +282,19 @@ TEST(Ucnconvert, TimesCompareAsThirtyTwoBitRealsWithZeroAndMinusZeroAsOneTime) {
   TempDir dir;
   write_file(dir.file("in.ucn"), in);
   const std::pair<const char*, std::string> cases[] = {
-      {"0", pair[0] + pair[1]}, {"-0", pair[0] + pair[1]}, {"0.1", pair[3]},
-      {"1e-1", pair[3]},        {"0.10000001", pair[4]},  // the next 32-bit real above 0.1
-      {"0.100000001", pair[3]},                           // rounds to 0.1 as a 32-bit real
+      {"0", pair[0] + pair[1]},
+      {"-0", pair[0] + pair[1]},
+      {"0.1", pair[3]},
+      {"1e-1", pair[3]},
+      {"0.10000001", pair[4]},   // the next 32-bit real above 0.1
+      {"0.100000001", pair[3]},  // rounds to 0.1 as a 32-bit real
+      // Numbers too small for a 32-bit real round to 0 or -0, which are one time.
+      {"1e-46", pair[0] + pair[1]},
+      {"-7e-46", pair[0] + pair[1]},
+      {"1e-9999999", pair[0] + pair[1]},
+      {"+0.000000000000000000000000000000000000000000000001", pair[0] + pair[1]},
+      {"-1e-99999999999999999999999999", pair[0] + pair[1]},
+      {"0e99999999", pair[0] + pair[1]},
   };
   for (const auto& [time, expected] : cases) {
     SCOPED_TRACE(time);
@@ -392,7 +408,7 @@ TEST(Ucnconvert, RefusesAReadOnlyOutAndOneThatIsNoRegularFileAndAnInThatCannotBe
        "ucnconvert: missing.ucn: cannot open: No such file or directory\n"},
       {{"in.ucn", "no/such/dir/out.ucn", "3", "2"},
        "ucnconvert: no/such/dir/out.ucn: cannot create the temporary file "
-       "no/such/dir/out.ucn.ucnconvert-"},
+       "no/such/dir/.ucnconvert-"},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(message);
@@ -444,14 +460,65 @@ TEST(Ucnconvert, ReplacesOutKeepingItsPermissionsAndTheLinkToIt) {
   EXPECT_EQ(read_file(dir.file("target.ucn")), raw);
 }
 
-TEST(Ucnconvert, ConvertsInPlaceWhenInIsOut) {
+// OUT naming IN's file (the same name, another spelling, a hard or a symbolic link; on Windows
+// other letters' case) is refused, IN untouched, unless --in-place is given: then IN is replaced
+// by the copy, and a link keeps naming it.
+TEST(Ucnconvert, RefusesOutNamingInButConvertsInPlaceWhenAsked) {
+  const bool links =
+      !testing::kProgramOnWindows;  // made by this POSIX harness, seen through by Wine
+  Names names = {"in.ucn", "./in.ucn", "sub/../in.ucn"};
+  if (links) {
+    names.push_back("hard.ucn");
+    names.push_back("soft.ucn");
+  }
+  if (testing::kProgramOnWindows) names.push_back("IN.UCN");
+  for (const std::string& out : names) {
+    SCOPED_TRACE(out);
+    TempDir dir;
+    ASSERT_EQ(ucngen(dir, {"3", "2", "2", "2", "in.ucn"}).exit_status, 0);
+    ASSERT_EQ(ucngen(dir, {"--style", "2", "3", "2", "2", "2", "made.raw"}).exit_status, 0);
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+    Names entries = {"in.ucn", "made.raw", "sub"};
+    if (links) {
+      ASSERT_EQ(link(dir.file("in.ucn").c_str(), dir.file("hard.ucn").c_str()), 0);
+      ASSERT_EQ(symlink("in.ucn", dir.file("soft.ucn").c_str()), 0);
+      entries = {"hard.ucn", "in.ucn", "made.raw", "soft.ucn", "sub"};
+    }
+    const std::string in = read_file(dir.file("in.ucn"));
+    ProgramResult refused = ucnconvert(dir, {"in.ucn", out});
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_EQ(refused.error, "ucnconvert: " + out + ": names the input file in.ucn: not replaced " +
+                                 "(give OUT another name, or --in-place to replace IN)\n");
+    EXPECT_EQ(read_file(dir.file("in.ucn")), in);
+    EXPECT_EQ(dir.entries(), entries);
+
+    ProgramResult in_place = ucnconvert(dir, {"--in-place", "in.ucn", out});
+    EXPECT_EQ(in_place.exit_status, 0) << in_place.error;
+    const std::string replaced = out == "hard.ucn" ? "hard.ucn" : "in.ucn";
+    EXPECT_EQ(read_file(dir.file(replaced)), read_file(dir.file("made.raw")));
+    if (out == "soft.ucn") {
+      EXPECT_EQ(std::filesystem::read_symlink(dir.file(out)), "in.ucn");
+    }
+    EXPECT_EQ(dir.entries(), entries);
+  }
+}
+
+// The temporary file has a short name of its own beside OUT, so an OUT name of the most
+// characters that a folder holds (255) is written as any other.
+TEST(Ucnconvert, WritesAnOutOfTheLongestNameAFolderHolds) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(
+      "a Windows path holds 260 characters without its long-path "
+      "prefix, fewer than this folder and a 255-character name");
   TempDir dir;
   ASSERT_EQ(ucngen(dir, {"3", "2", "2", "2", "in.ucn"}).exit_status, 0);
   ASSERT_EQ(ucngen(dir, {"--style", "2", "3", "2", "2", "2", "made.raw"}).exit_status, 0);
-  ProgramResult in_place = ucnconvert(dir, {"in.ucn", "in.ucn"});
-  EXPECT_EQ(in_place.exit_status, 0) << in_place.error;
-  EXPECT_EQ(read_file(dir.file("in.ucn")), read_file(dir.file("made.raw")));
-  EXPECT_EQ(dir.entries(), (Names{"in.ucn", "made.raw"}));
+  const std::string out = std::string(251, 'o') + ".ucn";
+  for (bool existed : {false, true}) {
+    ProgramResult r = ucnconvert(dir, {"in.ucn", out});
+    EXPECT_EQ(r.exit_status, 0) << r.error << existed;
+    EXPECT_EQ(read_file(dir.file(out)), read_file(dir.file("made.raw")));
+    EXPECT_EQ(dir.entries(), (Names{"in.ucn", "made.raw", out}));
+  }
 }
 
 TEST(Ucnconvert, StreamsFromStandardInputButForLast) {
@@ -494,6 +561,93 @@ TEST(Ucnconvert, StreamsFromStandardInputButForLast) {
     if (c.error.empty()) {
       EXPECT_EQ(read_file(dir.file("out.ucn")), c.expected);
     }
+  }
+}
+
+// Standard input redirected from a regular file is one: --last reads it twice, from where
+// standard input stands in the file (its start after "<", or further on).
+TEST(Ucnconvert, LastReadsAStandardInputRedirectedFromAFile) {
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"130", "130", "2", "3", "in.ucn"}).exit_status, 0);
+  const std::string file = read_file(dir.file("in.ucn"));
+  const std::size_t framed_pair = 52 + 8 + 4 * 130 * 130;
+  const std::string junk = "7 bytes";
+  struct Case {
+    Names options;
+    std::string prefix;  // bytes before the concentration file, past which standard input stands
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"--last"}, "", file.substr(4 * framed_pair)},
+      // A second pass from the first pair, then the last pairs.
+      {{"--last", "--time", "20"}, "", file.substr(2 * framed_pair)},
+      {{"--last"}, junk, file.substr(4 * framed_pair)},
+      {{"--last", "--ntrans", "1"},
+       junk,
+       file.substr(0, 2 * framed_pair) + file.substr(4 * framed_pair)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.size());
+    SCOPED_TRACE(c.prefix);
+    Names arguments = c.options;
+    for (const char* a : {"-", "out.ucn"}) arguments.push_back(a);
+    ProgramRun run = tool_run(UCNCONVERT_PROGRAM, dir, arguments);
+    run.input = c.prefix + file;
+    run.input_from = InputFrom::kFile;
+    const auto skipped = static_cast<off_t>(c.prefix.size());
+    run.in_child = [skipped] {
+      if (lseek(0, skipped, SEEK_SET) != skipped) _exit(kChildSetupFailed);
+    };
+    ProgramResult r = run_tool_as(run, UCNCONVERT_PROGRAM);
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(read_file(dir.file("out.ucn")) == c.expected);
+  }
+}
+
+// A failure in reading IN leaves on standard output the pairs copied before it, each whole, in
+// OUT's style: the values record written whole or not at all, whether the cut is in a header or
+// in a values record, the output within the writer's buffer or beyond it, and values records
+// that go out straight from where they were read. With --last nothing is copied from a file
+// that is malformed anywhere.
+TEST(Ucnconvert, AFailureLeavesOnStandardOutputThePairsCopiedBeforeIt) {
+  struct Case {
+    const char* columns;
+    const char* rows;
+    const char* pairs;
+    bool in_values;  // the cut: in the next pair's values record, else in its header
+  };
+  const Case cases[] = {
+      {"3", "2", "5", true},      {"3", "2", "5", false},    {"25", "25", "599", true},
+      {"25", "25", "599", false}, {"130", "130", "5", true}, {"130", "130", "5", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.columns) + " x " + c.rows + ", " + c.pairs + " pairs" +
+                 (c.in_values ? ", cut in a values record" : ", cut in a header"));
+    TempDir dir;
+    ASSERT_EQ(ucngen(dir, {c.columns, c.rows, "1", c.pairs, "in.ucn"}).exit_status, 0);
+    ASSERT_EQ(ucngen(dir, {"--style", "2", c.columns, c.rows, "1", c.pairs, "in.raw"}).exit_status,
+              0);
+    const std::string file = read_file(dir.file("in.ucn"));
+    const std::size_t values =
+        4 * static_cast<std::size_t>(std::stoi(c.columns) * std::stoi(c.rows));
+    // The start of one more pair: its header and half its values, or half its header.
+    const std::string cut = c.in_values ? file.substr(0, 52 + 4 + values / 2) : file.substr(0, 30);
+    write_file(dir.file("cut.ucn"), file + cut);
+    for (const auto& [to, expected] :
+         {std::pair{"2", read_file(dir.file("in.raw"))}, std::pair{"1", file}}) {
+      SCOPED_TRACE(std::string("--to ") + to);
+      ProgramResult r =
+          run_program(tool_run(UCNCONVERT_PROGRAM, dir, {"--to", to, "cut.ucn", "-"}));
+      EXPECT_EQ(r.exit_status, 1);
+      EXPECT_TRUE(r.error.starts_with("ucnconvert: cut.ucn: layer")) << r.error;
+      EXPECT_TRUE(r.output == expected) << r.output.size() << " bytes, not " << expected.size();
+    }
+    // --last checks the whole file before it copies a pair.
+    ProgramResult last = run_program(tool_run(UCNCONVERT_PROGRAM, dir, {"--last", "cut.ucn", "-"}));
+    EXPECT_EQ(last.exit_status, 1);
+    EXPECT_EQ(last.output.size(), 0u);
+    EXPECT_EQ(dir.entries(), (Names{"cut.ucn", "in.raw", "in.ucn"}));
   }
 }
 
@@ -554,7 +708,7 @@ bool write_within(int fd, const std::string& bytes, int seconds) {
 long long temporary_size(const TempDir& dir) {
   for (const std::string& name : dir.entries()) {
     struct stat st;
-    if (name.starts_with("out.ucn.ucnconvert-") && stat(dir.file(name).c_str(), &st) == 0) {
+    if (name.starts_with(".ucnconvert-") && stat(dir.file(name).c_str(), &st) == 0) {
       return st.st_size;
     }
   }
@@ -620,6 +774,13 @@ TEST(Ucnconvert, RejectsWrongArgumentsWithTheUsageAndStatus2) {
       {{"--time", "nan"}, "--time must be a decimal number within the range of a 32-bit real"},
       {{"--time", "inf"}, "--time must be a decimal number within the range of a 32-bit real"},
       {{"--time", "1e39"}, "--time must be a decimal number within the range of a 32-bit real"},
+      {{"--time", "-1e39"}, "--time must be a decimal number within the range of a 32-bit real"},
+      {{"--time", "1e9999999"},
+       "--time must be a decimal number within the range of a 32-bit real"},
+      {{"--time", "0.1e-9999999x"},
+       "--time must be a decimal number within the range of a 32-bit real"},
+      {{"--time=+-1"}, "--time must be a decimal number within the range of a 32-bit real"},
+      {{"--time=-+1"}, "--time must be a decimal number within the range of a 32-bit real"},
       {{"--time", "20x"}, "--time must be a decimal number within the range of a 32-bit real"},
       {{"--time", ""}, "--time must be a decimal number within the range of a 32-bit real"},
       {{"--step", "3"}, "--step must be KSTP,KPER (two integers and a comma), not '3'"},
@@ -627,6 +788,12 @@ TEST(Ucnconvert, RejectsWrongArgumentsWithTheUsageAndStatus2) {
       {{"--step", "3,1,2"}, "KPER must be an integer from -2147483648 to 2147483647, not '1,2'"},
       {{"--step", "2147483648,1"}, "KSTP must be an integer from -2147483648 to 2147483647"},
       {{"--ntrans", "1.5"}, "--ntrans must be an integer from -2147483648 to 2147483647"},
+      {{"--ntrans", "+"}, "--ntrans must be an integer from -2147483648 to 2147483647, not '+'"},
+      {{"--ntrans=+-3"}, "--ntrans must be an integer from -2147483648 to 2147483647, not '+-3'"},
+      {{"--ntrans=-+3"}, "--ntrans must be an integer from -2147483648 to 2147483647, not '-+3'"},
+      {{"--step", "1,++1"}, "KPER must be an integer from -2147483648 to 2147483647, not '++1'"},
+      {{"--step", "+ 1,1"}, "KSTP must be an integer from -2147483648 to 2147483647, not '+ 1'"},
+      {{"--ntrans", "+2147483648"}, "--ntrans must be an integer from -2147483648 to 2147483647"},
       {{"--fast"}, "unknown option --fast"},
       {{"--tiem", "20"}, "unknown option --tiem; did you mean --time?"},
       {{"extra"}, "expected IN OUT [NCOL NROW], got 5 operands"},

@@ -1,0 +1,331 @@
+// The recipes of the users' documents, run exactly as they are printed: each is taken out of its
+// document here (finalcon(1), README.md), so that a recipe that stops working, or one edited
+// into something else, fails a test. They run under /bin/sh with this build's finalcon, ucndump
+// and ucnconvert first in PATH, on files that ucngen makes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace finalcon {
+namespace {
+
+using testing::ProgramResult;
+using testing::ProgramRun;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+std::vector<std::string> lines_of(const std::string& relative_path) {
+  std::istringstream in(read_file(std::string(FINALCON_SOURCE_DIR) + "/" + relative_path));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The text a line of a manual's example prints: its escapes resolved. An escape that is not one
+// of those a recipe may use fails the test, so that none is taken for what it is not.
+std::string printed_roff(const std::string& line) {
+  std::string text;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '\\') {
+      text += line[i];
+      continue;
+    }
+    const std::string rest = line.substr(i + 1);
+    if (rest.starts_with("e")) {
+      text += '\\';
+      i += 1;
+    } else if (rest.starts_with("-")) {
+      text += '-';
+      i += 1;
+    } else if (rest.starts_with("&") || rest.starts_with("%")) {
+      i += 1;
+    } else if (rest.starts_with("(aq")) {
+      text += '\'';
+      i += 3;
+    } else if (rest.starts_with("(dq")) {
+      text += '"';
+      i += 3;
+    } else {
+      ADD_FAILURE() << "an escape that a recipe does not use, in: " << line;
+      return text;
+    }
+  }
+  return text;
+}
+
+// The first example (.EX to .EE) of finalcon(1) after the subsection or section `heading`, as
+// printed, one line each.
+std::string manual_example(const std::string& heading) {
+  const std::vector<std::string> lines = lines_of("man/finalcon.1");
+  std::size_t i = 0;
+  while (i < lines.size() && lines[i] != heading) ++i;
+  EXPECT_LT(i, lines.size()) << "finalcon(1) has no " << heading;
+  while (i < lines.size() && lines[i] != ".EX") {
+    EXPECT_FALSE(i > 0 && lines[i].starts_with(".S") && lines[i] != heading)
+        << "no example under " << heading;
+    ++i;
+  }
+  std::string text;
+  for (++i; i < lines.size() && lines[i] != ".EE"; ++i) text += printed_roff(lines[i]) + "\n";
+  EXPECT_FALSE(text.empty()) << "no example under " << heading;
+  return text;
+}
+
+// The first code block of README.md after the heading `heading`.
+std::string readme_block(const std::string& heading) {
+  const std::vector<std::string> lines = lines_of("README.md");
+  std::size_t i = 0;
+  while (i < lines.size() && lines[i] != heading) ++i;
+  EXPECT_LT(i, lines.size()) << "README.md has no " << heading;
+  while (i < lines.size() && !lines[i].starts_with("```")) ++i;
+  std::string text;
+  for (++i; i < lines.size() && !lines[i].starts_with("```"); ++i) text += lines[i] + "\n";
+  EXPECT_FALSE(text.empty()) << "no code block under " << heading;
+  return text;
+}
+
+// A directory of commands named as the documents name them, this build's programs, and of the
+// recipe's script.
+class Commands {
+ public:
+  Commands() {
+    link(FINALCON_PROGRAM, "finalcon");
+    link(UCNDUMP_PROGRAM, "ucndump");
+    link(UCNCONVERT_PROGRAM, "ucnconvert");
+  }
+  std::string path() const { return dir_.path() + ":/usr/bin:/bin"; }
+  std::string script(const std::string& text) const {
+    write_file(dir_.file("recipe.sh"), text);
+    return dir_.file("recipe.sh");
+  }
+
+ private:
+  void link(const char* program, const char* name) {
+    EXPECT_EQ(symlink(program, dir_.file(name).c_str()), 0) << name;
+  }
+  TempDir dir_;
+};
+
+// Runs `script` with /bin/sh in `directory`, with `arguments` after it.
+ProgramResult run_script(const Commands& commands, const std::string& directory,
+                         const std::string& script,
+                         const std::vector<std::string>& arguments = {}) {
+  ProgramRun run;
+  run.directory = directory;
+  run.program = "/bin/sh";
+  run.arguments = {commands.script(script)};
+  run.arguments.insert(run.arguments.end(), arguments.begin(), arguments.end());
+  run.environment = std::vector<std::string>{"PATH=" + commands.path(), "LC_ALL=C"};
+  run.check_directory = false;
+  return testing::run_program(run);
+}
+
+// Writes a concentration file with ucngen.
+void generate(const std::string& path, int style, int columns, int rows, int layers, int times) {
+  ProgramRun run;
+  run.directory = ".";
+  run.program = UCNGEN_PROGRAM;
+  run.arguments = {"--style",
+                   std::to_string(style),
+                   std::to_string(columns),
+                   std::to_string(rows),
+                   std::to_string(layers),
+                   std::to_string(times),
+                   path};
+  run.check_directory = false;
+  ASSERT_EQ(testing::run_program(run).exit_status, 0) << path;
+}
+
+// The bytes of one pair in a file of the style and grid.
+std::size_t pair_bytes(int style, int columns, int rows) {
+  return 4 * static_cast<std::size_t>(columns) * rows + (style == 1 ? 60 : 44);
+}
+
+// ---- finalcon(1): many model folders
+// -------------------------------------------------------------
+
+struct ModelFolders {
+  TempDir dir;
+  std::string sample = read_file(std::string(FINALCON_SOURCE_DIR) + "/examples/sample.ucn");
+
+  void add(const std::string& name, const std::string& answers, bool with_input = true) {
+    const std::string folder = dir.file(name);
+    mkdir(folder.c_str(), 0755);
+    if (with_input) write_file(folder + "/sample.ucn", sample);
+    if (!answers.empty()) write_file(folder + "/answers.txt", answers);
+  }
+  std::string file(const std::string& folder, const std::string& name) const {
+    return dir.file(folder) + "/" + name;
+  }
+  // The restart file of the sample: its last saved time, the pairs 10 to 12.
+  std::string restart() const { return sample.substr(9 * 140); }
+};
+
+constexpr char kGoodAnswers[] = "sample.ucn\n1\nRESTART.UCN\n5 4 3\n";
+
+TEST(Recipes, ManyModelFoldersAreAllTriedAndEachFailedRunIsNamedWithItsReason) {
+  Commands commands;
+  const std::string recipe = manual_example(".SS Many model folders");
+  ModelFolders models;
+  models.add("a grid", "sample.ucn\n1\nRESTART.UCN\n5 5 3\n");  // the inconsistency (stdout)
+  models.add("b good", kGoodAnswers);
+  models.add("c missing", "nosuch.ucn\n1\nRESTART.UCN\n5 4 3\n");
+  models.add("d typo", "sample.ucn\n1\nRESTART.UCN\n5 x 3\n");  // a warning: status 4
+  models.add("e good", kGoodAnswers);
+  models.add("f none", "");  // no answers.txt: not a model folder
+  const std::string top = models.dir.path();
+
+  ProgramResult r = run_script(commands, top, recipe);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.error,
+            "restart-all: these runs need a look:\n"
+            "a grid: failed with status 8: Error: either style of unformatted file or number of "
+            "columns, rows, layers\n"
+            "c missing: failed with status 12: No such file or directory (open, errno=2, "
+            "unit=10).\n"
+            "d typo: status 4, look before you restart: Invalid decimal character x was detected "
+            "(unit= 5).\n");
+  // Every folder was tried: those after a failure too.
+  for (const char* good : {"b good", "e good"}) {
+    EXPECT_EQ(read_file(models.file(good, "RESTART.UCN")), models.restart()) << good;
+  }
+  // Each run's log holds both streams: the prompts and the report.
+  for (const char* folder : {"a grid", "b good", "c missing", "d typo", "e good"}) {
+    const std::string log = read_file(models.file(folder, "finalcon.log"));
+    EXPECT_NE(log.find("Specify style of the unformatted file;"), std::string::npos) << folder;
+  }
+  EXPECT_NE(read_file(models.file("c missing", "finalcon.log")).find(" Error occurs at or near"),
+            std::string::npos);
+  EXPECT_FALSE(testing::file_exists(models.file("f none", "finalcon.log")));
+
+  // Folders named: a folder without answers is a failure then.
+  r = run_script(commands, top, recipe, {"b good", "f none"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.error, "restart-all: these runs need a look:\nf none: no answers.txt\n");
+
+  // Every run ending with status 0 is the only success.
+  r = run_script(commands, top, recipe, {"b good", "e good"});
+  EXPECT_EQ(r.exit_status, 0) << r.error;
+  EXPECT_EQ(r.output, "restart-all: every restart file is written\n");
+  EXPECT_EQ(r.error, "");
+
+  // No model folder at all is no success.
+  TempDir empty;
+  r = run_script(commands, empty.path(), recipe);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.error, "restart-all: no folder here holds an answers.txt\n");
+}
+
+// ---- finalcon(1): the file of a model that is still running ------------------------------------
+
+// Offsets at which to cut a file of `pairs` pairs: every record boundary, and inside each record
+// its first byte, its middle and its last byte (in the record-framed style inside both length
+// fields, too).
+std::vector<std::size_t> cuts(int style, std::size_t values_bytes, std::size_t pairs) {
+  const std::size_t frame = style == 1 ? 8 : 0;
+  std::vector<std::size_t> offsets;
+  std::size_t at = 0;
+  for (std::size_t p = 0; p < pairs; ++p) {
+    for (std::size_t record : {44 + frame, values_bytes + frame}) {
+      offsets.insert(offsets.end(),
+                     {at, at + 1, at + 2, at + record / 2, at + record - 2, at + record - 1});
+      at += record;
+    }
+  }
+  offsets.push_back(at);
+  return offsets;
+}
+
+TEST(Recipes, AModelStillRunningRestartsFromTheLastWholeSavedTimeOfACopyCutAnywhere) {
+  Commands commands;
+  const std::string recipe = manual_example(".SS The file of a model that is still running");
+  constexpr int kColumns = 3, kRows = 2, kLayers = 10, kTimes = 3;  // the recipe's 10 layers
+  for (int style : {1, 2}) {
+    TempDir dir;
+    generate(dir.file("model.ucn"), style, kColumns, kRows, kLayers, kTimes);
+    const std::string model = read_file(dir.file("model.ucn"));
+    const std::size_t pair = pair_bytes(style, kColumns, kRows);
+    const std::size_t time = pair * kLayers;
+    ASSERT_EQ(model.size(), time * kTimes);
+    for (std::size_t cut : cuts(style, 4 * kColumns * kRows, kLayers * kTimes)) {
+      SCOPED_TRACE("style " + std::to_string(style) + ", cut at " + std::to_string(cut));
+      TempDir work;
+      const std::string run = model.substr(0, cut);
+      write_file(work.file("run.ucn"), run);
+      const ProgramResult r = run_script(commands, work.path(), recipe);
+      const std::size_t whole_times = cut / pair / kLayers;
+      EXPECT_EQ(read_file(work.file("run.ucn")), run) << "the model's file changed";
+      if (whole_times == 0) {
+        EXPECT_NE(r.exit_status, 0);
+        EXPECT_NE(r.error.find("no saved time holds every layer"), std::string::npos) << r.error;
+        EXPECT_FALSE(testing::file_exists(work.file("RESTART.UCN")));
+        continue;
+      }
+      EXPECT_EQ(r.exit_status, 0) << r.error;
+      EXPECT_EQ(read_file(work.file("RESTART.UCN")), model.substr((whole_times - 1) * time, time));
+      EXPECT_EQ(r.output,
+                "restart file: 10 layers, time " + std::to_string(10 * whole_times) + "\n");
+    }
+  }
+}
+
+// ---- README.md: the quick start; finalcon(1): its examples --------------------------------------
+
+TEST(Recipes, TheQuickStartMakesAndChecksTheRestartFileOfAModelFolder) {
+  Commands commands;
+  const std::string recipe = readme_block("## Quick start on a model folder");
+  TempDir dir;
+  mkdir(dir.file("run1").c_str(), 0755);
+  generate(dir.file("run1/PLUV001.UCN"), 1, 40, 30, 5, 3);  // the grid and layers it names
+  const std::string model = read_file(dir.file("run1/PLUV001.UCN"));
+  const ProgramResult r = run_script(commands, dir.path(), recipe);
+  EXPECT_EQ(r.exit_status, 0) << r.error;
+  EXPECT_EQ(r.error, "");
+  const std::size_t time = pair_bytes(1, 40, 30) * 5;
+  EXPECT_EQ(read_file(dir.file("run1/RESTART.UCN")), model.substr(2 * time));
+  EXPECT_NE(r.output.find("PLUV001.UCN: record-framed style, 40 columns x 30 rows\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("layer indexes 1-5\n"), std::string::npos) << r.output;
+  EXPECT_TRUE(r.output.ends_with("restart file: 5 layers, time 30\n")) << r.output;
+}
+
+// The README's first code block is the two commands that a fresh machine runs first (.ci/run takes
+// its first line from there): the sample run, then the tests.
+TEST(Recipes, TheReadmesFirstCodeBlockIsTheSampleRunAndTheTests) {
+  const std::vector<std::string> lines = lines_of("README.md");
+  std::vector<std::string> block;
+  std::size_t i = 0;
+  while (i < lines.size() && !lines[i].starts_with("```")) ++i;
+  for (++i; i < lines.size() && !lines[i].starts_with("```"); ++i) block.push_back(lines[i]);
+  EXPECT_EQ(block, (std::vector<std::string>{
+                       "cmake --workflow --preset default && ./build/finalcon < "
+                       "examples/answers.txt && ./build/tools/ucndump examples/restart.ucn 5 4",
+                       "cmake --workflow --preset test"}));
+}
+
+TEST(Recipes, TheManualsExampleRunsTheSampleFromTheSourceFolder) {
+  Commands commands;
+  const std::string recipe = manual_example(".SH EXAMPLES");
+  TempDir dir;
+  mkdir(dir.file("examples").c_str(), 0755);
+  for (const char* name : {"examples/sample.ucn", "examples/answers.txt"})
+    write_file(dir.file(name), read_file(std::string(FINALCON_SOURCE_DIR) + "/" + name));
+  const ProgramResult r = run_script(commands, dir.path(), recipe);
+  EXPECT_EQ(r.exit_status, 0) << r.error;
+  const std::string sample = read_file(dir.file("examples/sample.ucn"));
+  EXPECT_EQ(read_file(dir.file("examples/restart.ucn")), sample.substr(9 * 140));
+  EXPECT_NE(r.output.find("3 pairs in 420 bytes, layer indexes 1-3\n"), std::string::npos)
+      << r.output;
+}
+
+}  // namespace
+}  // namespace finalcon

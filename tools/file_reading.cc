@@ -1,0 +1,86 @@
+#include "file_reading.h"
+
+#include "tool_error.h"
+
+namespace ucntools {
+
+using finalcon::FileShape;
+using finalcon::LayerGrid;
+using finalcon::ShapeFound;
+using finalcon::ShapeOfFile;
+using finalcon::Style;
+using finalcon::style_name;
+
+ShapeOfFile shape_of(InputFile& file) {
+  return finalcon::shape_of(file.head(finalcon::kShapeHeadBytes), [&](std::uint64_t bytes) {
+    return file.regular() ? file.length() >= bytes
+                          : file.head(static_cast<std::size_t>(bytes)).size() == bytes;
+  });
+}
+
+std::string shape_text(const FileShape& shape, const char* style_option) {
+  return std::string(style_name(shape.style)) + " (" + style_option + " " +
+         std::to_string(static_cast<int>(shape.style)) + ") with " +
+         std::to_string(shape.grid.columns) + " x " + std::to_string(shape.grid.rows) + " cells";
+}
+
+std::string reading_help(const char* style_option, const char* of_file) {
+  return std::string(
+             "The three integers of a layer header are those that the transport model writes: "
+             "NTRANS\n"
+             "(the transport step), KSTP (the time step) and KPER (the stress period); its real "
+             "is the\n"
+             "time.\n"
+             "\n"
+             "Without ") +
+         style_option + " the record style" + of_file +
+         " is told from the file: record-framed when it starts\n"
+         "with a length field of 44 and the 4 bytes at offset 48 hold 44 too; raw when it does\n"
+         "not, its first header's column and row counts are positive and a whole pair fits in "
+         "the\n"
+         "file. Without NCOL and NROW (give both or neither) the grid is the first header's. "
+         "Every\n"
+         "header is checked against the grid.\n"
+         "\n";
+}
+
+Reading reading_of(InputFile& file, std::optional<Style> style, std::optional<LayerGrid> grid,
+                   const char* style_option) {
+  Reading reading;
+  if (style) {
+    reading.style = *style;
+    reading.grid = finalcon::first_grid(file.head(finalcon::kShapeHeadBytes), *style);
+  } else {
+    const ShapeOfFile found = shape_of(file);
+    if (found.found == ShapeFound::kNeither) {
+      const std::string option = style_option;
+      throw ToolError(file.name() +
+                      ": cannot tell the record style: the file starts neither with a "
+                      "record-framed layer header (a length field of 44 at offsets 0 and 48) nor "
+                      "with a whole raw pair of a positive grid; give the style with " +
+                      option + " 1 (record-framed) or " + option + " 2 (raw)");
+    }
+    if (found.found == ShapeFound::kShape) {
+      reading.style = found.shape.style;
+      reading.grid = found.shape.grid;
+    }
+  }
+  if (grid) {
+    reading.grid = grid;
+    reading.grid_given = true;
+  }
+  return reading;
+}
+
+std::string with_hint(const std::string& message, InputFile& file, std::optional<Style> style,
+                      std::optional<LayerGrid> grid, const char* style_option) {
+  if (!style && !grid) return message;
+  const ShapeOfFile found = shape_of(file);
+  if (found.found != ShapeFound::kShape) return message;
+  const bool other_style = style && *style != found.shape.style;
+  const bool other_grid = grid && *grid != found.shape.grid;
+  if (!other_style && !other_grid) return message;
+  return message + "; the file looks " + shape_text(found.shape, style_option);
+}
+
+}  // namespace ucntools
