@@ -1,6 +1,7 @@
-// The tools' platform seam on Windows: the arguments from the process's UTF-16 command line,
-// files opened by their UTF-16 names, messages written to a console as characters and elsewhere
-// in the console's code page.
+// The tools' platform seam on Windows: the arguments from the process's UTF-16 command line (an
+// argument in one pair of quotes that reached the program without them), files opened by their
+// UTF-16 names, messages written to a console as characters and elsewhere in the console's code
+// page.
 
 #include <fcntl.h>
 #include <io.h>
@@ -32,7 +33,7 @@ std::vector<std::string> command_line_arguments(int, char**) {
   std::vector<std::string> arguments;
   for (const std::u16string& word :
        split_command_line(std::u16string(line, line + std::wcslen(line)))) {
-    arguments.push_back(utf8_from_utf16(word));
+    arguments.push_back(utf8_from_utf16(without_quotes_around(word)));
   }
   return arguments;
 }

@@ -29,6 +29,10 @@ enum class ErrorCodes { kRuntime, kSystem };
 // What an open does with a name that names no file: the output file is created, the input file
 // never is (a mistyped name must not become an empty input).
 enum class IfMissing { kCreate, kFail };
+// What a double quote in a name answer is: a character of the name, or, where no file name can
+// hold one (Windows), the quoting around a whole name that the system's own programs put there
+// (Explorer's "Copy as path" gives "C:\models\run 1\conc.ucn").
+enum class NameQuotes { kCharacters, kAroundTheName };
 
 // What tells one file from another: the same for every name of one file (another spelling, a
 // hard or symbolic link, on Windows another letter case), different for two files that exist at
@@ -103,6 +107,9 @@ class Disk {
   virtual ~Disk() = default;
 
   virtual PathInfo query(const std::string& path) = 0;
+
+  // How this file system's names take a double quote.
+  virtual NameQuotes name_quotes() const { return NameQuotes::kCharacters; }
 
   // Creates the file, empty and refused when the name exists, and removes it again: the failure
   // of this creation says why a file of that name cannot be made, and nothing is left. On failure

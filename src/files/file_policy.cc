@@ -7,7 +7,7 @@ bool is_regular(const PathInfo& info) { return info.kind == FileKind::kRegular; 
 
 }  // namespace
 
-bool path_from_name(std::span<const char> field, std::string& path) {
+bool path_from_name(std::span<const char> field, std::string& path, NameQuotes quotes) {
   for (std::size_t i = 0; i < field.size(); ++i) {
     char c = field[i];
     if (c == '\0') return false;
@@ -19,7 +19,11 @@ bool path_from_name(std::span<const char> field, std::string& path) {
   std::size_t end = field.size();
   while (end > 0 && field[end - 1] == ' ') --end;
   path.assign(field.data(), end);
-  return end > 0;
+  if (quotes == NameQuotes::kAroundTheName && path.size() >= 2 && path.front() == '"' &&
+      path.back() == '"' && path.find('"', 1) == path.size() - 1) {
+    path = path.substr(1, path.size() - 2);
+  }
+  return !path.empty();
 }
 
 Outcome look_at_file(Disk& disk, const std::string& path, int unit_number, IfMissing if_missing,

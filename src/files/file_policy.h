@@ -24,7 +24,10 @@ namespace finalcon {
 // The path a name field gives, or false when the field is not a valid file name: a slash or a
 // backslash in the last position, followed by a slash or preceded by a blank, or a NUL byte
 // anywhere (a platform path ends there and would name another file). Trailing blanks are cut.
-bool path_from_name(std::span<const char> field, std::string& path);
+// With NameQuotes::kAroundTheName, a name that begins and ends with a double quote and holds no
+// other is the name between them (an empty one is invalid).
+bool path_from_name(std::span<const char> field, std::string& path,
+                    NameQuotes quotes = NameQuotes::kCharacters);
 
 // The look at `path` at the open. For a missing file the creation is tried and undone
 // (IfMissing::kCreate), a failure giving the platform failure line of "open", "close" or

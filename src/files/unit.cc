@@ -6,7 +6,7 @@ namespace finalcon {
 
 void Unit::open(std::span<const char> name_field, Style style, int statement, IfMissing if_missing,
                 const Unit* other) {
-  if (!path_from_name(name_field, path_)) {
+  if (!path_from_name(name_field, path_, disk_.name_quotes())) {
     raise_failure(failure_of(message::kInvalidFileName, number_, statement));
   }
   style_ = style;

@@ -189,6 +189,8 @@ int open_and_close(const std::string& path, int flags, const char*& failed_call)
 
 class WindowsDisk final : public Disk {
  public:
+  NameQuotes name_quotes() const override { return NameQuotes::kAroundTheName; }
+
   PathInfo query(const std::string& path) override {
     PathInfo info;
     if (path == kNullDeviceName) {

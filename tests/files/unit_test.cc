@@ -432,6 +432,47 @@ TEST(NameField, PathRules) {
   }
 }
 
+// Where a name cannot hold a double quote, one pair around the whole name is quoting (Explorer's
+// "Copy as path"); elsewhere, and in any other place, a quote is part of the name.
+TEST(NameField, QuotesAroundANameAreQuotingWhereNoNameHoldsAQuote) {
+  struct Case {
+    std::string field;
+    bool valid;
+    std::string path;  // with quotes around the name taken as quoting
+  };
+  const Case cases[] = {
+      {"\"C:\\models\\run 1\\conc.ucn\"", true, "C:\\models\\run 1\\conc.ucn"},
+      {"\"RESTART.UCN\"   ", true, "RESTART.UCN"},                       // trailing blanks go first
+      {"\"" + std::string(78, 'a') + "\"", true, std::string(78, 'a')},  // the quotes count
+      {"\"in.ucn", true, "\"in.ucn"},                                    // not a pair
+      {"in.ucn\"", true, "in.ucn\""},
+      {" \"in.ucn\"", true, " \"in.ucn\""},  // a leading blank is part of the name
+      {"\"a\"b\"", true, "\"a\"b\""},        // more than one pair: as it stands
+      {"\"\"\"\"", true, "\"\"\"\""},
+      {"\"", true, "\""},
+      {"\"\"", false, ""},               // no name between them
+      {"\"dir//file.ucn\"", false, ""},  // the name rules hold inside
+  };
+  for (const Case& c : cases) {
+    std::string path;
+    EXPECT_EQ(path_from_name(make_name_field(c.field), path, NameQuotes::kAroundTheName), c.valid)
+        << c.field;
+    if (c.valid) {
+      EXPECT_EQ(path, c.path) << c.field;
+    }
+    if (c.field != "\"\"" && c.valid) {
+      std::string as_characters;
+      ASSERT_TRUE(path_from_name(make_name_field(c.field), as_characters)) << c.field;
+      std::string trimmed = c.field;
+      trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+      EXPECT_EQ(as_characters, trimmed) << c.field;
+    }
+  }
+  std::string path;
+  EXPECT_TRUE(path_from_name(make_name_field("\"\""), path));  // a name of two quotes
+  EXPECT_EQ(path, "\"\"");
+}
+
 }  // namespace
 }  // namespace finalcon
 

@@ -10,6 +10,7 @@ namespace finalcon::testing {
 class ForwardingDisk : public Disk {
  public:
   PathInfo query(const std::string& path) override { return real_.query(path); }
+  NameQuotes name_quotes() const override { return real_.name_quotes(); }
   int try_create(const std::string& path, const char*& failed_call) override {
     return real_.try_create(path, failed_call);
   }
