@@ -19,9 +19,10 @@ ShapeOfFile shape_of(InputFile& file) {
 }
 
 std::string shape_text(const FileShape& shape, const char* style_option) {
-  return std::string(style_name(shape.style)) + " (" + style_option + " " +
-         std::to_string(static_cast<int>(shape.style)) + ") with " +
-         std::to_string(shape.grid.columns) + " x " + std::to_string(shape.grid.rows) + " cells";
+  const Style style = finalcon::record_style(shape.layout);
+  return std::string(style_name(style)) + " (" + style_option + " " +
+         std::to_string(static_cast<int>(style)) + ") with " + std::to_string(shape.grid.columns) +
+         " x " + std::to_string(shape.grid.rows) + " cells";
 }
 
 std::string reading_help(const char* style_option, const char* of_file) {
@@ -52,7 +53,8 @@ Reading reading_of(InputFile& file, std::optional<Style> style, std::optional<La
     reading.grid = finalcon::first_grid(file.head(finalcon::kShapeHeadBytes), *style);
   } else {
     const ShapeOfFile found = shape_of(file);
-    if (found.found == ShapeFound::kNeither) {
+    // The tools read the classic layouts only: a double stream is refused as before.
+    if (found.found == ShapeFound::kNeither || !finalcon::is_classic(found.shape.layout)) {
       const std::string option = style_option;
       throw ToolError(file.name() +
                       ": cannot tell the record style: the file starts neither with a "
@@ -61,7 +63,7 @@ Reading reading_of(InputFile& file, std::optional<Style> style, std::optional<La
                       option + " 1 (record-framed) or " + option + " 2 (raw)");
     }
     if (found.found == ShapeFound::kShape) {
-      reading.style = found.shape.style;
+      reading.style = finalcon::record_style(found.shape.layout);
       reading.grid = found.shape.grid;
     }
   }
@@ -76,8 +78,10 @@ std::string with_hint(const std::string& message, InputFile& file, std::optional
                       std::optional<LayerGrid> grid, const char* style_option) {
   if (!style && !grid) return message;
   const ShapeOfFile found = shape_of(file);
-  if (found.found != ShapeFound::kShape) return message;
-  const bool other_style = style && *style != found.shape.style;
+  if (found.found != ShapeFound::kShape || !finalcon::is_classic(found.shape.layout)) {
+    return message;
+  }
+  const bool other_style = style && *style != finalcon::record_style(found.shape.layout);
   const bool other_grid = grid && *grid != found.shape.grid;
   if (!other_style && !other_grid) return message;
   return message + "; the file looks " + shape_text(found.shape, style_option);
