@@ -247,6 +247,34 @@ TEST(UcndumpDouble, AHeaderOfAnotherShapeIsReportedWithWhatTheFileLooks) {
       << styled.error;
 }
 
+TEST(UcndumpDouble, TellsTheLayoutOfAPipeAndRefusesClassicForIt) {
+  TempDir dir;
+  // Pairs of 52 + 8 x 4000 bytes: the walk over the next headers reads far ahead in the pipe.
+  ASSERT_EQ(ucngen(dir, {"--layout", "double", "80", "50", "2", "3", "f"}).exit_status, 0);
+  const std::string file = read_file(dir.file("f"));
+  ProgramRun dump = tool_run(UCNDUMP_PROGRAM, dir, {"-"});
+  dump.input = file;
+  dump.input_from = testing::InputFrom::kPipe;
+  ProgramResult listed = run_tool_as(dump, UCNDUMP_PROGRAM);
+  EXPECT_EQ(listed.exit_status, 0) << listed.error;
+  EXPECT_EQ(listed.output.substr(0, listed.output.find('\n')),
+            "standard input: double-precision stream, m1 x m2 = 80 x 50");
+  EXPECT_NE(listed.output.find("\n6 pairs in " + std::to_string(file.size()) + " bytes"),
+            std::string::npos);
+  ProgramRun convert = tool_run(UCNCONVERT_PROGRAM, dir, {"--step", "2,1", "-", "out"});
+  convert.input = file;
+  convert.input_from = testing::InputFrom::kPipe;
+  ProgramResult converted = run_tool_as(convert, UCNCONVERT_PROGRAM);
+  EXPECT_EQ(converted.exit_status, 0) << converted.error;
+  const std::size_t pair = 52 + 8 * 4000;
+  EXPECT_EQ(read_file(dir.file("out")), file.substr(2 * pair, 2 * pair));
+  ProgramResult classic = ucndump(dir, {"--layout", "classic", "f"});
+  EXPECT_EQ(classic.exit_status, 1);
+  EXPECT_EQ(classic.error,
+            "ucndump: f: is a double-precision stream file, not a classic one as --layout "
+            "classic says\n");
+}
+
 // A file of four saved times of a 2 x 1 grid and 2 layers, every header's fields telling the
 // time t: kstp t, kper 10 + t, pertim t / 2, totim 0.1 t (not a 32-bit real's value).
 std::string four_times() {
