@@ -3,14 +3,14 @@
 //
 // The summary: one line per pair under column headings, with the header's fields (the label in
 // quotes, bytes outside printable ASCII as \xNN) and the minimum, maximum and mean of the layer's
-// values, NaN values left out. In the stream layout the cells that hold exactly 1e30 (inactive)
+// values, NaN values left out. In the double stream the cells that hold exactly 1e30 (inactive)
 // and -1e30 (dry) are counted in two columns of their own and left out of the minimum, maximum
 // and mean, which are those of the other cells.
 //
 // The exact listing: every field and value, reals as the hexadecimal of their bit patterns.
 //   classic: header INT1 INT2 INT3 REAL LABEL COLUMNS ROWS LAYER   (REAL 8 hex digits)
-//   stream:  header KSTP KPER PERTIM TOTIM TEXT M1 M2 M3           (reals 16 hex digits)
-//   row V1 V2 ...             (one line per row: 8 hex digits a value, stream 16)
+//   double stream: header KSTP KPER PERTIM TOTIM TEXT M1 M2 M3     (reals 16 hex digits)
+//   row V1 V2 ...             (one line per row: 8 hex digits a value, double stream 16)
 // LABEL and TEXT are 32 hex digits, a row is COLUMNS (M1) values, there are ROWS (M2) rows.
 // Hex digits are upper case. The interoperability tests compare listings made by other readers
 // and writers with this one line by line.

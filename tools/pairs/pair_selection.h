@@ -1,8 +1,8 @@
-// The pairs that ucnconvert keeps by their header: by time (the classic header's real, the
-// double stream's header's TOTIM), by the model's step numbering (KSTP and KPER: the classic
-// header's second and third integers, the double stream's header's first and second) and by the
-// transport step (NTRANS, the classic header's first integer; the double stream's header has none).
-// A pair is kept when any of the selections given keeps it.
+// The pairs that ucnconvert keeps by their header: by time (the classic header's real, a double
+// stream's TOTIM), by the model's step numbering (KSTP and KPER: the classic header's second and
+// third integers, a double stream's first and second) and by the transport step (NTRANS, the
+// classic header's first integer; a double stream's header has none). A pair is kept when any of
+// the selections given keeps it.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@
 namespace ucntools {
 
 // A time of --time as either layout's header holds it: the nearest 32-bit real (classic) and
-// the nearest 64-bit real (stream) to the decimal number given.
+// the nearest 64-bit real (double stream) to the decimal number given.
 struct SelectedTime {
   float single = 0;
   double wide = 0;
