@@ -9,10 +9,10 @@ FinalGrid::~FinalGrid() {
   release_grid_memory(fields_, slots_.layer_count * sizeof(Fields));
 }
 
-bool FinalGrid::reserve(std::size_t layer_values, std::size_t layer_count) {
-  bytes_ = layer_values * layer_count * kValueBytes;
-  slots_ = {static_cast<ConcentrationValue*>(reserve_grid_memory(bytes_)), layer_values,
-            layer_count};
+bool FinalGrid::reserve(std::size_t layer_values, std::size_t layer_count,
+                        std::size_t value_width) {
+  bytes_ = layer_values * layer_count * value_width;
+  slots_ = {reserve_grid_memory(bytes_), layer_values, layer_count, value_width};
   fields_ = static_cast<Fields*>(reserve_grid_memory(layer_count * sizeof(Fields)));
   return slots_.values != nullptr && fields_ != nullptr;
 }
