@@ -148,11 +148,18 @@ inline void set_layer(PairHeader& header, Layout layout, std::int32_t layer) {
 
 // The fit rule of every layout: the header's grid is the entered one and its layer index lies in
 // 1..layer_count. A header that fits has a slot in the grid.
-inline bool fits_layout_grid(const PairHeader& header, Layout layout, const GridSize& grid) {
-  const LayerGrid given = grid_of(header, layout);
-  const std::int32_t layer = layer_of(header, layout);
-  return given.columns == grid.column_count && given.rows == grid.row_count && layer >= 1 &&
+// The walk over pairs asks it of a payload's bytes where they lie, with no copy of the header.
+inline bool payload_fits_grid(const unsigned char* payload, Layout layout, const GridSize& grid) {
+  const GridFieldsAt at = grid_fields_at(layout);
+  std::int32_t columns, rows, layer;
+  std::memcpy(&columns, payload + at.columns, sizeof columns);
+  std::memcpy(&rows, payload + at.rows, sizeof rows);
+  std::memcpy(&layer, payload + at.layer, sizeof layer);
+  return columns == grid.column_count && rows == grid.row_count && layer >= 1 &&
          layer <= grid.layer_count;
+}
+inline bool fits_layout_grid(const PairHeader& header, Layout layout, const GridSize& grid) {
+  return payload_fits_grid(header.bytes, layout, grid);
 }
 
 // The two headers a PairHeader holds.

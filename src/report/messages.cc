@@ -73,7 +73,10 @@ std::string layer_runs_text(std::span<const LayerRun> runs) {
     if (i == kMostListedRuns) return text + ", and others";
     if (i > 0) text += ", ";
     text += std::to_string(runs[i].first);
-    if (runs[i].last != runs[i].first) text += "-" + std::to_string(runs[i].last);
+    if (runs[i].last != runs[i].first) {
+      text += '-';
+      text += std::to_string(runs[i].last);
+    }
   }
   return text;
 }

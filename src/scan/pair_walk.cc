@@ -90,21 +90,26 @@ WalkEnd walk_in_layout(const WalkBytes& bytes, const PairShape& shape,
     // The trailing length fields are checked too, although a read never looks at them: a file
     // cut short reads as zeros in its last page, and no length field of a regular pair is zero.
     const bool leading_field = !framed || length_field_is(at, header_length);
-    PairHeader taken;
-    std::memcpy(taken.bytes, bytes_at(at + field, header_length), header_length);
+    // The header's payload, copied once here and once into its layer's entry, whose bytes beyond
+    // a classic header stay zero; it is read before the fields after it, in the order of the
+    // bytes, as the parts of the view are given back.
+    unsigned char taken[header_length];
+    std::memcpy(taken, bytes_at(at + field, header_length), header_length);
     if (!leading_field ||
         (framed && !(length_field_is(at + header_record - field, header_length) &&
                      length_field_is(at + header_record, shape.layer_bytes) &&
                      length_field_is(at + pair_bytes - field, shape.layer_bytes)))) {
       break;
     }
-    if (!fits_layout_grid(taken, kLayout, grid)) break;
+    if (!payload_fits_grid(taken, kLayout, grid)) break;
     if (bytes.view->pages_lost()) break;
-    FinalPair& found = pairs[static_cast<std::size_t>(layer_of(taken, kLayout))];
+    std::int32_t layer;
+    std::memcpy(&layer, taken + grid_fields_at(kLayout).layer, sizeof layer);
+    FinalPair& found = pairs[static_cast<std::size_t>(layer)];
     found.values_at = at + values_at;
     found.header_at = at + field;
     found.values_length = values_length;
-    found.header = taken;
+    std::memcpy(found.header.bytes, taken, header_length);
     last_taken = &found;
     walked.stop += pair_bytes;
     ++walked.pairs;
