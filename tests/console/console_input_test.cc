@@ -303,6 +303,36 @@ TEST(NameLine, Utf16LookAheadTakesWhatHasArrivedAndWaitsForNothingMore) {
   }
 }
 
+// Reads three integers, as the grid's answer is read.
+std::vector<std::int32_t> read_three_integers(ConsoleInput& input, int statement) {
+  std::int32_t a = 0, b = 0, c = 0;
+  std::int32_t* const targets[] = {&a, &b, &c};
+  input.read_integers(targets, statement);
+  return {a, b, c};
+}
+
+// The rest of a line after the numbers that a free-form read takes is passed over up to a Ctrl-Z
+// from a file, which ends the data there: the next read meets the end, not the line after it.
+TEST(ConsoleInput, CtrlZInTheRestOfANumbersLineEndsTheData) {
+  for (std::size_t chunk : {std::size_t{4096}, std::size_t{1}}) {
+    FakeStreams streams;
+    streams.input =
+        "3 2 1 layers\x1a"
+        "cd\nef\n";
+    streams.input_chunk = chunk;
+    Console console(streams);
+    ConsoleOutput output(console);
+    ConsoleInput input(console, output);
+    EXPECT_EQ(read_three_integers(input, kStatement), std::vector<std::int32_t>({3, 2, 1}));
+    try {
+      const NameField field = input.read_name_line(kStatement);
+      ADD_FAILURE() << "read after the Ctrl-Z: " << std::string(field.begin(), field.end());
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.message, kEndfile) << "chunk " << chunk;
+    }
+  }
+}
+
 TEST(ConsoleInput, FailedReadIsASevereReportWithoutExtraLines) {
   FakeStreams streams;
   streams.input = "3 4\n";

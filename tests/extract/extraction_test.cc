@@ -285,6 +285,39 @@ TEST(Extraction, OutputNameOfTheInputFileIsRefusedAtTheOutputsOpen) {
   EXPECT_EQ(dir.entries(), entries);
 }
 
+// The disk of the process, on which the output's file has the input's file number on another
+// volume, as files on two drives may have on Windows.
+class OtherVolumeDisk final : public ForwardingDisk {
+ public:
+  OtherVolumeDisk(std::string input, std::string output)
+      : input_(std::move(input)), output_(std::move(output)) {}
+  PathInfo query(const std::string& path) override {
+    PathInfo info = real_.query(path);
+    if (path == output_ && info.identity.known) {
+      const FileIdentity of_input = real_.query(input_).identity;
+      info.identity.volume = of_input.volume + 1;
+      info.identity.index = of_input.index;
+    }
+    return info;
+  }
+
+ private:
+  std::string input_, output_;
+};
+
+// Two files of one number on two volumes are two files: the output is written.
+TEST(Extraction, OutputOfTheInputsFileNumberOnAnotherVolumeIsWritten) {
+  TempDir dir;
+  const std::string input = pair(1, header(1, 1), 1);
+  write_file(dir.file("in.ucn"), input);
+  write_file(dir.file("out.ucn"), "old");
+  OtherVolumeDisk disk(dir.file("in.ucn"), dir.file("out.ucn"));
+  const ExtractionRun run = run_extraction_on(disk, dir.file("in.ucn"), dir.file("out.ucn"),
+                                              Style::kRecordFramed, {3, 2, 1});
+  EXPECT_EQ(run.end, "written");
+  EXPECT_EQ(read_file(dir.file("out.ucn")), input);
+}
+
 // A long values record that holds, where the next pairs would lie, what looks like a pair of
 // layer 2, or of layer 0: the scan passes over it inside the record, so layer 2 is never found
 // and is written as zeros, whatever the early loads predicted and loaded.

@@ -59,8 +59,32 @@ TEST(RestartContents, LayersAreGroupedBySavedResultInRunsInTheOrderOfTheirFirstL
   }
 }
 
+// The layers 1..n, each held with its fields in `layers`, that are not of the saved result of
+// `headers`, one run each in the order of their layers.
+std::vector<Runs> other_results_of(const SavedFields& headers,
+                                   const std::vector<SavedFields>& layers) {
+  const RestartContents contents =
+      restart_contents(headers, layers.size(), [&](std::size_t layer, SavedFields& fields) {
+        fields = layers[layer - 1];
+        return true;
+      });
+  EXPECT_TRUE(contents.missing.empty());
+  std::vector<Runs> runs;
+  for (const HeldResult& other : contents.other_results) runs.push_back(other.layers);
+  return runs;
+}
+
+// Layers 1..n, each of its own other saved result.
+std::vector<Runs> each_layer_alone(std::int64_t n) {
+  std::vector<Runs> runs;
+  for (std::int64_t k = 1; k <= n; ++k) runs.push_back({{k, k}});
+  return runs;
+}
+
 // Every field before the grid's tells the saved result, the label's last byte too; the grid's
-// fields and the layer index do not count.
+// fields and the layer index do not count. In the double stream the same of KSTP, KPER, PERTIM,
+// TOTIM (each byte of the reals counts: their first and last bytes differ here) and the text's
+// last byte; M1, M2 and M3 do not count.
 TEST(RestartContents, EverySavedResultFieldTellsTheResultApartAndTheGridsFieldsDoNot) {
   LayerHeader headers;
   headers.column_count = 3;
@@ -74,17 +98,28 @@ TEST(RestartContents, EverySavedResultFieldTellsTheResultApartAndTheGridsFieldsD
   layers[4].header_label[15] = 'x';
   layers[5].layer_index = 7;
   layers[6].column_count = 9;
-  const RestartContents contents = restart_contents(saved_fields_of(headers), layers.size(),
-                                                    [&](std::size_t layer, SavedFields& fields) {
-                                                      fields = saved_fields_of(layers[layer - 1]);
-                                                      return true;
-                                                    });
-  ASSERT_EQ(contents.other_results.size(), 5u);
-  for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(contents.other_results[i].layers,
-              (Runs{{static_cast<std::int64_t>(i + 1), static_cast<std::int64_t>(i + 1)}}));
+  std::vector<SavedFields> fields;
+  for (const LayerHeader& layer : layers) fields.push_back(saved_fields_of(layer));
+  EXPECT_EQ(other_results_of(saved_fields_of(headers), fields), each_layer_alone(5));
+
+  StreamHeader stream;
+  stream.m1 = 3;
+  stream.m2 = 2;
+  stream.m3 = 1;
+  const PairHeader stream_headers = pair_header_of(stream);
+  // One bit changed in one byte of each field, the first and the last byte of each real (the
+  // sign: -0 is not 0); the last three are the grid's fields.
+  using namespace stream_field;
+  const std::size_t changed_bytes[] = {kKstp,      kKper,      kPertim, kPertim + 7, kTotim,
+                                       kTotim + 7, kText + 15, kM1,     kM2,         kM3};
+  fields.clear();
+  for (std::size_t at : changed_bytes) {
+    PairHeader layer = stream_headers;
+    layer.bytes[at] ^= 0x80;
+    fields.push_back(saved_fields_of(layer, Layout::kDoubleStream));
   }
-  EXPECT_TRUE(contents.missing.empty());
+  EXPECT_EQ(other_results_of(saved_fields_of(stream_headers, Layout::kDoubleStream), fields),
+            each_layer_alone(7));
 }
 
 TEST(RestartContents, RunsAreListedCompressedAndCappedAt1000) {

@@ -249,18 +249,25 @@ TEST(StreamExtraction, CutFilesEndAsTheSequentialScanEndsThem) {
 }
 
 // A header of another shape (another grid, a layer beyond the count, the 0 of no layer) stops the
-// scan with the inconsistency, and no file is written or replaced, in either form.
+// scan with the inconsistency, and no file is written or replaced, in either form: a header last
+// in the file, and one of a whole pair among regular ones (where the walk over a view meets it).
 TEST(StreamExtraction, HeaderThatDoesNotFitIsTheInconsistencyAndWritesNothing) {
   const StreamFields bad[] = {stream_saved(2, 5, 3, 1), stream_saved(2, 4, 3, 1),
                               stream_saved(2, 4, 4, 3), stream_saved(2, 4, 4, 0)};
   for (const StreamFields& b : bad) {
-    const std::string input = stream_pair(stream_saved(1, 4, 4, 1), 1) + stream_header_bytes(b);
-    for (RestartForm form : {RestartForm::kInitialRecord, RestartForm::kInitialLayered}) {
-      for (ScanMode mode : kEveryMode) {
-        const Initial e = extract_initial(input, Layout::kDoubleStream, structured_grid(4, 4, 2),
-                                          mode, form, "old");
-        EXPECT_EQ(e.end, "inconsistent") << b.m1 << " " << b.m2 << " " << b.m3;
-        for (const std::string& f : e.files) EXPECT_EQ(f, "old");
+    const std::string first = stream_pair(stream_saved(1, 4, 4, 1), 1);
+    const std::string inputs[] = {first + stream_header_bytes(b),
+                                  first + stream_pair(b, 2) + stream_run(4, 4, {1, 2}, 20, 3)};
+    for (const std::string& input : inputs) {
+      for (RestartForm form : {RestartForm::kInitialRecord, RestartForm::kInitialLayered}) {
+        for (ScanMode mode : kEveryMode) {
+          const Initial e = extract_initial(input, Layout::kDoubleStream, structured_grid(4, 4, 2),
+                                            mode, form, "old");
+          EXPECT_EQ(e.end, "inconsistent")
+              << b.m1 << " " << b.m2 << " " << b.m3 << ", " << input.size() << " bytes, mode "
+              << static_cast<int>(mode);
+          for (const std::string& f : e.files) EXPECT_EQ(f, "old");
+        }
       }
     }
   }
@@ -341,6 +348,80 @@ TEST(StreamExtraction, FileChangedBetweenTheScanAndTheFinalLoadIsScannedAgain) {
             << which;
       }
     }
+  }
+}
+
+// A model run again rewrites its file from the start while the walk over the view stands at
+// 4 MiB: the view loses what lay beyond the new end, the walk stops, and the pairs it took now
+// hold the new run's headers. The file is scanned again: the restart file is the new run's.
+TEST(StreamExtraction, FileRewrittenWhileTheWalkStandsAt4MiBIsScannedAgain) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows disk hands out no view of a file, so no scan walks one there";
+#endif
+  const GridSize g = structured_grid(7, 7, 4);
+  const std::vector<std::int32_t> order = {1, 2, 3, 4};
+  const std::string input = stream_run(7, 7, order, 7500);
+  const std::size_t pair = 52 + 8 * 49;
+  const auto new_times = static_cast<int>((std::size_t{4} << 20) / pair / order.size());
+  const std::string rerun = stream_run(7, 7, order, new_times, 100000);
+  const Initial expected = extract_initial(rerun, Layout::kDoubleStream, g, ScanMode::kSequential);
+  ASSERT_EQ(expected.end, "written");
+  for (ScanMode mode : {ScanMode::kSkipAheadMapped, ScanMode::kAuto}) {
+    std::string changed;
+    const Initial e = extract_initial_changing(
+        input, [&](const std::string& path) { write_file(path, rerun); }, g, mode,
+        {ChangingDisk::When::kWhereTheWalkPasses, std::int64_t{4} << 20, -1}, &changed);
+    ASSERT_EQ(changed, rerun) << "mode " << static_cast<int>(mode)
+                              << ": the walk never reached 4 MiB";
+    EXPECT_EQ(e, expected) << "mode " << static_cast<int>(mode);
+  }
+}
+
+// The process's disk, counting the bytes that reads of files ask for; a view's bytes are read
+// in memory, not through it.
+class CountedReads final : public ForwardingDisk {
+ public:
+  PlatformResult read(Handle h, void* data, std::size_t size) override {
+    bytes += size;
+    return real_.read(h, data, size);
+  }
+  PlatformResult read_at(Handle h, void* data, std::size_t size, std::int64_t offset) override {
+    bytes += size;
+    return real_.read_at(h, data, size, offset);
+  }
+  std::unique_ptr<MappedView> map(Handle h) override { return real_.map(h); }
+  std::uint64_t bytes = 0;
+};
+
+// A scan that walks the pairs of small layers in a view of the file takes them there, in every
+// layout: of a file of 30000 pairs, its reads ask for less than a tenth, and the restart file is
+// the sequential scan's.
+TEST(StreamExtraction, PairsOfSmallLayersAreWalkedInTheViewInEveryLayout) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows disk hands out no view of a file, so no scan walks one there";
+#endif
+  const GridSize g = structured_grid(7, 7, 4);
+  for (Layout layout : {Layout::kClassicFramed, Layout::kClassicRaw, Layout::kDoubleStream}) {
+    SCOPED_TRACE(layout_name(layout));
+    std::string input;
+    for (std::int32_t time = 1; time <= 7500; ++time) {
+      for (std::int32_t layer = 1; layer <= 4; ++layer) {
+        input += is_classic(layout)
+                     ? pair(static_cast<int>(record_style(layout)), saved_header(layer, time, 7, 7),
+                            static_cast<std::uint32_t>(seed_of(layer, time)))
+                     : stream_pair(stream_saved(time, 7, 7, layer), seed_of(layer, time));
+      }
+    }
+    TempDir dir;
+    write_file(dir.file("in.ucn"), input);
+    CountedReads disk;
+    const ExtractionRun run =
+        run_initial_extraction_on(disk, dir.file("in.ucn"), dir.file("restart.bin"), layout,
+                                  RestartForm::kInitialRecord, g, ScanMode::kSkipAheadMapped);
+    EXPECT_EQ(run.end, "written");
+    EXPECT_LT(disk.bytes, input.size() / 10) << "of " << input.size();
+    EXPECT_EQ(collect(run, dir, RestartForm::kInitialRecord, g.layer_count),
+              extract_initial(input, layout, g, ScanMode::kSequential));
   }
 }
 
