@@ -8,9 +8,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include "arguments/utf16_text.h"
 #include "interrupt_cleanup.h"
 #include "tool_platform.h"
-#include "utf16_text.h"
 
 namespace ucntools {
 namespace {
@@ -40,7 +40,7 @@ std::string system_text(DWORD code) {
     text.pop_back();
   }
   if (text.empty()) return "error " + std::to_string(code);
-  return utf8_from_utf16(text);
+  return finalcon::utf8_from_utf16(text);
 }
 
 BOOL WINAPI on_interrupt(DWORD) {

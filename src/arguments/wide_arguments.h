@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace ucntools {
+namespace finalcon {
 
 // The words after the program's name.
 std::vector<std::u16string> split_command_line(std::u16string_view line);
 
-}  // namespace ucntools
+}  // namespace finalcon
