@@ -16,10 +16,6 @@ namespace ucntools {
 // What the start of `file` says (InputFile::head), wherever its position stands.
 finalcon::ShapeOfFile shape_of(InputFile& file);
 
-// A shape as a hint names it: "record-framed (--style 1) with 20 x 30 cells", with the option
-// that gives the style (`style_option`).
-std::string shape_text(const finalcon::FileShape& shape, const char* style_option);
-
 // The help's paragraphs on the header's integers and on the style and grid told from the file,
 // which ucndump and ucnconvert both show: `style_option` gives the style, `of_file` names the
 // file after "the record style" (" of IN", or "" for the one file).

@@ -252,7 +252,7 @@ Outcome BufferedFile::put(const void* data, std::size_t size) {
 // ---- End of the run ------------------------------------------------------------------------
 
 void BufferedFile::finish(bool written, const EndingReport& report) {
-  auto report_failure = [&](const Outcome& outcome) { report(outcome.message, outcome.severity); };
+  auto report_failure = [&](const Outcome& outcome) { report(failure_of(outcome, 0)); };
   if (written) {
     if (Outcome flushed = flush(); !flushed.ok()) report_failure(flushed);
     const std::int64_t end_of_written_data = file_position_;

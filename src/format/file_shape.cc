@@ -46,4 +46,22 @@ std::optional<LayerGrid> first_grid(std::span<const std::byte> head, Style style
   return grid;
 }
 
+std::string shape_text(const FileShape& shape, const char* style_option) {
+  return std::string(style_name(shape.style)) + " (" + style_option + " " +
+         std::to_string(static_cast<int>(shape.style)) + ") with " +
+         std::to_string(shape.grid.columns) + " x " + std::to_string(shape.grid.rows) + " cells";
+}
+
+std::string looks_text(const FileShape& shape, const char* style_option) {
+  return "the file looks " + shape_text(shape, style_option);
+}
+
+std::string unknown_style_text(const char* style_option) {
+  const std::string option = style_option;
+  return "cannot tell the record style: the file starts neither with a record-framed layer "
+         "header (a length field of 44 at offsets 0 and 48) nor with a whole raw pair of a "
+         "positive grid; give the style with " +
+         option + " 1 (record-framed) or " + option + " 2 (raw)";
+}
+
 }  // namespace finalcon

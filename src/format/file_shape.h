@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "format/grid_size.h"
 #include "format/pair_geometry.h"
@@ -49,5 +50,16 @@ ShapeOfFile shape_of(std::span<const std::byte> head, const FileHolds& holds);
 // The grid of the header at the start of a file of `style` whose first bytes are `head` (as for
 // shape_of), if they hold a whole header record whose grid a layer can have (is_layer_grid).
 std::optional<LayerGrid> first_grid(std::span<const std::byte> head, Style style);
+
+// The words in which the program and the tools tell a user what the start of a file says:
+//
+// "record-framed (--style 1) with 20 x 30 cells", with the option that gives the style.
+std::string shape_text(const FileShape& shape, const char* style_option);
+// "the file looks record-framed (--style 1) with 20 x 30 cells": the hint after a failure met
+// with a style or grid given that the file does not seem to hold.
+std::string looks_text(const FileShape& shape, const char* style_option);
+// "cannot tell the record style: the file starts neither with ...; give the style with --style 1
+// (record-framed) or --style 2 (raw)": a file whose shape the rule finds neither.
+std::string unknown_style_text(const char* style_option);
 
 }  // namespace finalcon

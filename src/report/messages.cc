@@ -96,13 +96,14 @@ std::string message_line(const InsertMessage& message, std::string_view insert, 
 
 Failure failure_of(const UnitMessage& message, int unit_number, int statement,
                    std::vector<std::string> extra_lines) {
-  return {message_line(message, unit_number), message.severity, statement, std::move(extra_lines)};
+  return {message_line(message, unit_number), message.severity, statement, std::move(extra_lines),
+          cause_of(unit_number, message.words)};
 }
 
 Failure failure_of(const InsertMessage& message, std::string_view insert, int unit_number,
                    int statement, std::vector<std::string> extra_lines) {
   return {message_line(message, insert, unit_number), message.severity, statement,
-          std::move(extra_lines)};
+          std::move(extra_lines), cause_of(unit_number, {})};
 }
 
 std::string position_line(std::uint64_t position) {

@@ -39,9 +39,7 @@ ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
     r.statement = f.statement;
   }
   if (auto failure = out.finish()) r.finishing.push_back(*failure);
-  const EndingReport report = [&](const std::string& message, Severity) {
-    r.finishing.push_back(message);
-  };
+  const EndingReport report = [&](const Failure& f) { r.finishing.push_back(f.message); };
   in_unit.finish(report);
   out_unit.finish(report);
   r.console = streams.output();
