@@ -104,4 +104,6 @@ Streams& process_streams() {
   return streams;
 }
 
+const std::string_view kTextLineEnd = "\r\n";
+
 }  // namespace finalcon

@@ -1,5 +1,7 @@
 #include "extract/extraction.h"
 
+#include <algorithm>
+
 #include "extract/final_grid.h"
 #include "extract/restart_contents.h"
 #include "files/layer_records.h"
@@ -9,6 +11,11 @@
 namespace finalcon {
 namespace {
 
+// Raises the failure of a read of the pair at `place` in the input.
+void require_at(const Outcome& outcome, int statement, const PairPlace& place) {
+  if (!outcome.ok()) raise_failure(failure_of(outcome, statement, place));
+}
+
 bool use_skip_ahead(ScanMode mode, const Unit& input, std::size_t layer_bytes) {
   return input.is_regular_file() && layer_bytes > 0 && mode != ScanMode::kSequential;
 }
@@ -16,30 +23,41 @@ bool use_skip_ahead(ScanMode mode, const Unit& input, std::size_t layer_bytes) {
 }  // namespace
 
 struct Extraction::State {
-  State(Unit& in, Unit& out, const GridSize& size, ScanMode scan_mode)
-      : input(in), output(out), grid(size), mode(scan_mode) {}
+  State(Unit& in, Unit& out, const GridSize& size, ScanMode scan_mode, Layers whence)
+      : input(in), output(out), grid(size), mode(scan_mode), layers(whence) {}
 
   Unit& input;
   Unit& output;
-  const GridSize grid;
+  // The grid reserved; for Layers::kFromFile its layer count grows during the scan and is the
+  // largest index found after it.
+  GridSize grid;
   const ScanMode mode;
+  const Layers layers;
   std::uint64_t grid_values = 0;
   std::size_t layer_values = 0;
   FinalGrid final_grid;
   LayerHeader last;  // the last header read
+  std::int64_t pairs = 0;
+  std::int32_t largest_layer = 0;  // of the headers the scan read itself (not those walked)
+  std::int32_t found_layers = 0;   // Layers::kFromFile: the largest index, once scanned
+  Misfit misfit;
   // Whether the final arrays are those the skip-ahead scan found (else the plain scan's).
   bool skipped_ahead = false;
+  bool skip_ahead = false;  // whether the scan under way is the skip-ahead scan
   // Declared after the grid: its helpers, which write into the grid, end first.
   SkipAheadScan skip_ahead_scan;
 };
 
-Extraction::Extraction(Unit& input, Unit& output, const GridSize& grid, ScanMode mode)
-    : state_(std::make_unique<State>(input, output, grid, mode)) {}
+Extraction::Extraction(Unit& input, Unit& output, const GridSize& grid, ScanMode mode,
+                       Layers layers)
+    : state_(std::make_unique<State>(input, output, grid, mode, layers)) {}
 
 Extraction::~Extraction() = default;
 
 bool Extraction::reserve() {
   State& s = *state_;
+  // A grid learning its layers starts with one at least, so that it has a slot to grow from.
+  if (s.layers == Layers::kFromFile && s.grid.layer_count < 1) s.grid.layer_count = 1;
   const GridSize& g = s.grid;
   s.layer_values = static_cast<std::size_t>(layer_value_count(g.column_count, g.row_count));
   const std::size_t layer_count = g.layer_count > 0 ? static_cast<std::size_t>(g.layer_count) : 0;
@@ -48,65 +66,138 @@ bool Extraction::reserve() {
                               s.grid_values == 0 ? 0 : layer_count);
 }
 
-bool Extraction::scan() {
+ScanEnd Extraction::scan() {
   State& s = *state_;
   const std::size_t layer_bytes = s.layer_values * kValueBytes;
   const PairShape shape = {s.input.style(), s.grid.column_count, s.grid.row_count,
                            s.grid.layer_count, static_cast<std::int64_t>(layer_bytes)};
-  const bool skip_ahead = s.grid_values > 0 && use_skip_ahead(s.mode, s.input, layer_bytes) &&
-                          s.skip_ahead_scan.begin(s.input, s.mode, shape, s.final_grid.slots());
-  if (!scan_pairs(skip_ahead)) return false;
-  if (!skip_ahead) return true;
+  s.skip_ahead = s.grid_values > 0 && use_skip_ahead(s.mode, s.input, layer_bytes) &&
+                 s.skip_ahead_scan.begin(s.input, s.mode, shape, s.final_grid.slots());
+  const ScanEnd end = scan_pairs(s.skip_ahead);
+  s.found_layers = s.largest_layer;
+  if (end != ScanEnd::kScanned || !s.skip_ahead) return end;
   bool file_changed = false;
   require(s.skip_ahead_scan.load_final_arrays(file_changed), statement::kReadLayerValues);
   s.skipped_ahead = !file_changed;
-  if (!file_changed) return true;
+  if (!file_changed) {
+    // The walk's pairs are in the skip-ahead scan's table only.
+    const auto walked = static_cast<std::int32_t>(s.skip_ahead_scan.highest_found());
+    s.found_layers = std::max(s.largest_layer, walked);
+    return end;
+  }
   // Another program changed the file between the scan and the final load: the arrays may be a
   // mixture of two versions of it. It is read again from its start, every values record through
   // the buffer into its slot, as the sequential scan reads it; nothing of the first scan is kept.
   s.input.rewind();
   s.last = LayerHeader{};
+  s.pairs = 0;
+  s.largest_layer = 0;
   s.final_grid.clear();
-  return scan_pairs(false);
+  s.skip_ahead = false;
+  const ScanEnd again = scan_pairs(false);
+  s.found_layers = s.largest_layer;
+  return again;
+}
+
+// Whether `header` fits the grid. For Layers::kFromFile a header that fits but for its layer
+// index beyond the grid's makes the grid grow first; `end` tells why a header does not fit.
+bool Extraction::fits(const LayerHeader& header, ScanEnd& end) {
+  State& s = *state_;
+  if (fits_grid(header, s.grid)) return true;
+  end = ScanEnd::kMisfit;
+  const GridSize unbounded = {s.grid.column_count, s.grid.row_count, INT32_MAX};
+  if (s.layers != Layers::kFromFile || !fits_grid(header, unbounded)) return false;
+  if (grow_to(header.layer_index)) return true;
+  end = ScanEnd::kBeyondMemory;
+  return false;
+}
+
+// A grid of at least `layer_index` layers: twice the layers it has, as long as the grid's limit
+// allows, so that a file whose indexes keep rising moves the grid a few times only.
+bool Extraction::grow_to(std::int64_t layer_index) {
+  State& s = *state_;
+  const std::int64_t limit =
+      s.layer_values == 0
+          ? INT32_MAX
+          : std::min<std::int64_t>(INT32_MAX,
+                                   static_cast<std::int64_t>(kMaxGridValues / s.layer_values));
+  if (layer_index > limit) return false;
+  const std::int64_t doubled = std::min<std::int64_t>(limit, std::int64_t{s.grid.layer_count} * 2);
+  auto layer_count = static_cast<std::int32_t>(std::max(layer_index, doubled));
+  if (s.grid_values > 0) {
+    if (s.skip_ahead) s.skip_ahead_scan.stop_early_loads();
+    // Twice the layers may be more than memory holds where the index itself is not.
+    if (!s.final_grid.grow(static_cast<std::size_t>(layer_count))) {
+      layer_count = static_cast<std::int32_t>(layer_index);
+      if (!s.final_grid.grow(static_cast<std::size_t>(layer_count))) return false;
+    }
+    if (s.skip_ahead && !s.skip_ahead_scan.set_layers(s.final_grid.slots(), layer_count)) {
+      return false;
+    }
+    s.grid_values = s.layer_values * static_cast<std::uint64_t>(layer_count);
+  }
+  s.grid.layer_count = layer_count;
+  return true;
 }
 
 // The scan proper, from the file's start (or the unit's read position) to the end of the pairs.
-bool Extraction::scan_pairs(bool skip_ahead) {
+ScanEnd Extraction::scan_pairs(bool skip_ahead) {
   State& s = *state_;
   for (bool first = true;; first = false) {
     // After a pair, the end of the file and a header record cut short (a file cut off while it
     // was written) end the scan. Any other failure to read a header is reported, so that an input
     // that cannot be read never gives a restart file; so is every failure of the first header
     // read, since an empty input, or one cut inside its first header, has nothing to restart from.
+    const PairPlace at_header = {s.pairs + 1, false, s.input.read_offset()};
     RecordPlace header_place;
     const Outcome header = read_layer_header(s.input, s.last, &header_place);
     if (!first &&
         (header.status == read_status::kEndOfFile || header.status == read_status::kEndOfRecord)) {
       break;
     }
-    require(header, statement::kReadLayerHeader);
-    if (!fits_grid(s.last, s.grid)) return false;
+    require_at(header, statement::kReadLayerHeader, at_header);
+    ScanEnd end = ScanEnd::kScanned;
+    if (!fits(s.last, end)) {
+      s.misfit = {at_header, s.last};
+      return end;
+    }
+    ++s.pairs;
+    if (s.last.layer_index > s.largest_layer) s.largest_layer = s.last.layer_index;
+    const PairPlace at_values = {s.pairs, true, s.input.read_offset()};
     const auto layer = static_cast<std::size_t>(s.last.layer_index);
     if (s.grid_values == 0) {
-      require(read_layer_values(s.input, nullptr, 0), statement::kReadLayerValues);
+      require_at(read_layer_values(s.input, nullptr, 0), statement::kReadLayerValues, at_values);
     } else if (skip_ahead) {
-      require(s.skip_ahead_scan.pass_values(layer, s.last, header_place),
-              statement::kReadLayerValues);
+      require_at(s.skip_ahead_scan.pass_values(layer, s.last, header_place),
+                 statement::kReadLayerValues, at_values);
       int statement = 0;
-      Outcome walked = s.skip_ahead_scan.walk_pairs_ahead(s.last, statement);
-      require(walked, statement);
+      std::int64_t walked = 0;
+      Outcome outcome = s.skip_ahead_scan.walk_pairs_ahead(s.last, statement, walked);
+      s.pairs += walked;
+      require(outcome, statement);
     } else {
-      require(read_layer_values(s.input, s.final_grid.slot(layer), s.layer_values),
-              statement::kReadLayerValues);
+      require_at(read_layer_values(s.input, s.final_grid.slot(layer), s.layer_values),
+                 statement::kReadLayerValues, at_values);
       s.final_grid.note_header(layer, s.last);
     }
   }
-  return true;
+  return ScanEnd::kScanned;
 }
+
+std::int64_t Extraction::pairs_read() const { return state_->pairs; }
+
+std::int32_t Extraction::layer_count() const {
+  const State& s = *state_;
+  return s.layers == Layers::kFromFile ? s.found_layers : s.grid.layer_count;
+}
+
+const LayerHeader& Extraction::last_header() const { return state_->last; }
+
+const Misfit& Extraction::misfit() const { return state_->misfit; }
 
 void Extraction::write_out() {
   State& s = *state_;
-  for (std::int64_t k = 1; k <= s.grid.layer_count; ++k) {
+  for (std::int64_t k = 1; k <= layer_count(); ++k) {
     LayerHeader header = s.last;
     header.layer_index = static_cast<std::int32_t>(k);
     require(write_layer_header(s.output, header), statement::kWriteLayerHeader);
@@ -134,8 +225,7 @@ std::vector<std::string> Extraction::warnings() const {
     return true;
   };
   return warning_lines(
-      restart_contents(headers, static_cast<std::size_t>(s.grid.layer_count), final_fields),
-      headers);
+      restart_contents(headers, static_cast<std::size_t>(layer_count()), final_fields), headers);
 }
 
 }  // namespace finalcon

@@ -6,9 +6,15 @@ namespace finalcon {
 
 void Unit::open(std::span<const char> name_field, Style style, int statement,
                 IfMissing if_missing) {
-  if (!path_from_name(name_field, path_)) {
+  std::string path;
+  if (!path_from_name(name_field, path)) {
     raise_failure(failure_of(message::kInvalidFileName, number_, statement));
   }
+  open_path(path, style, statement, if_missing);
+}
+
+void Unit::open_path(const std::string& path, Style style, int statement, IfMissing if_missing) {
+  path_ = path;
   style_ = style;
   if_missing_ = if_missing;
   require(look_at_file(disk_, path_, number_, if_missing_, info_), statement);
