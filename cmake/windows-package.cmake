@@ -42,7 +42,7 @@ finalcon_windows_text(README.txt ${windows_sources}/README.txt
                       -DMANUAL=${CMAKE_CURRENT_BINARY_DIR}/finalcon.rendered
                       "-DSECTION=WHEN A RUN FAILS"
                       "-DUNTIL=Checking a restart file before restarting a model"
-                      -DPLACEHOLDER=@FAILURES@)
+                      -DPLACEHOLDER=@FAILURES@ -DREFERENCES=ON)
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/README.txt
                    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/finalcon.rendered APPEND)
 finalcon_windows_text(LICENSE.txt ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)

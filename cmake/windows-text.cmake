@@ -4,9 +4,12 @@
 # next heading, or with UNTIL up to its subsection of that title, with the subsection headings
 # moved to the first column and the rest to an indent of 2. A manual without that section or
 # subsection is an error, so that the text never loses it unnoticed. With BACKSLASHES every "/"
-# becomes "\" (the paths of an answers file); with VERSION, "@VERSION@" becomes it.
+# becomes "\" (the paths of an answers file); with REFERENCES, a reference to a section ("see EXIT
+# STATUS") or a manual page ("ucndump(1)") names its text file instead, for a text that stands
+# without the manuals; with VERSION, "@VERSION@" becomes it.
 #   cmake -DINPUT=... -DOUTPUT=... [-DVERSION=...]
 #         [-DMANUAL=... -DSECTION=... [-DUNTIL=...] -DPLACEHOLDER=...] [-DBACKSLASHES=ON]
+#         [-DREFERENCES=ON]
 #         -P windows-text.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -38,6 +41,13 @@ if(PLACEHOLDER)
   string(REGEX REPLACE "^     " "" body "${body}")
   string(REPLACE "\n     " "\n" body "${body}")
   string(REPLACE "${PLACEHOLDER}\n" "${body}" text "${text}")
+endif()
+if(REFERENCES)
+  # A text that holds no manual names the manual and section where the manual names a section
+  # of its own or another manual page.
+  string(REGEX REPLACE "see([ \n]+)([A-Z][A-Z]+([ \n]+[A-Z][A-Z]+)*)" "see\\1finalcon.txt, section \\2"
+         text "${text}")
+  string(REGEX REPLACE "(ucndump|ucnconvert)\\(1\\)" "\\1.exe (\\1.txt)" text "${text}")
 endif()
 if(BACKSLASHES)
   string(REPLACE "/" "\\" text "${text}")

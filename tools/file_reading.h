@@ -9,7 +9,7 @@
 #include "format/file_shape.h"
 #include "format/grid_size.h"
 #include "format/pair_geometry.h"
-#include "input_file.h"
+#include "read/input_file.h"
 
 namespace ucntools {
 

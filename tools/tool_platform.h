@@ -1,6 +1,7 @@
 // What the tools ask of the platform, in one narrow seam with one file per platform
 // (posix_tool_platform.cc, windows_tool_platform.cc): the command line, files by their names,
-// messages on the standard streams, and whether a file is read-only.
+// messages on the standard streams, whether a file is read-only, and whether two names name one
+// file.
 //
 // Names are UTF-8 text everywhere in the tools. On POSIX a name is the bytes of the argument as
 // given. On Windows the arguments come from the process's UTF-16 command line and a name goes
@@ -58,5 +59,10 @@ void write_text(std::FILE* stream, std::string_view text);
 // Whether the existing file `name` is read-only: POSIX, it has no write permission bit or this
 // process may not write it; Windows, it has the read-only attribute.
 bool is_read_only(const std::string& name);
+
+// Whether the two names name one existing file, by its identity: another spelling, a hard or a
+// symbolic link (POSIX: the device and inode numbers; Windows: the volume's serial number and the
+// file's index, so letter case too).
+bool same_file(const std::string& a, const std::string& b);
 
 }  // namespace ucntools

@@ -18,13 +18,13 @@
 #include "file_reading.h"
 #include "format/grid_size.h"
 #include "format/pair_geometry.h"
-#include "interrupt_cleanup.h"
-#include "pair_copy.h"
-#include "pair_reader.h"
-#include "pair_selection.h"
-#include "record_writer.h"
-#include "replaced_file.h"
+#include "pairs/pair_copy.h"
+#include "pairs/pair_selection.h"
+#include "read/pair_reader.h"
 #include "tool_platform.h"
+#include "write/interrupt_cleanup.h"
+#include "write/record_writer.h"
+#include "write/replaced_file.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ using ucntools::ToolError;
 
 constexpr char kUsage[] =
     "Usage: ucnconvert [--from 1|2] [--to 1|2] [--time T]... [--step KSTP,KPER]...\n"
-    "                  [--ntrans N]... [--last] IN OUT [NCOL NROW]\n";
+    "                  [--ntrans N]... [--last] [--in-place] IN OUT [NCOL NROW]\n";
 
 // The help's part before the paragraphs that both tools share.
 constexpr char kHelpIntroduction[] =
@@ -62,6 +62,8 @@ constexpr char kHelpOptions[] =
     "  --last            keep the last pair of each layer, in ascending layer order, as a\n"
     "                    restart file holds them (IN is then read twice: a regular file,\n"
     "                    or standard input redirected from one)\n"
+    "  --in-place        let OUT name the file IN names (another name, a link), which is\n"
+    "                    then replaced by the copy once it is whole\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -81,21 +83,25 @@ constexpr char kHelpOptions[] =
     "record and its offset, and what IN seems to hold when a style or grid given does not fit\n"
     "it. OUT is written as a temporary file beside it and renamed over it only when all went\n"
     "well: after a failure or an interrupt OUT is as it was. A read-only OUT is not replaced.\n"
+    "OUT may not name the file IN names (the same file by another name or a link) unless\n"
+    "--in-place is given.\n"
     "Standard output gets the pairs as they are read; after a failure it holds the pairs\n"
     "copied before it, each whole (a pair is written once its values have been read).\n"
     "\n"
     "Exit status: 0 OUT written, 1 IN is malformed or cannot be read, the selection keeps no\n"
-    "pair, or OUT cannot be written or is read-only, 2 wrong arguments.\n";
+    "pair, OUT cannot be written, is read-only or is IN without --in-place, 2 wrong\n"
+    "arguments.\n";
 
-constexpr ucntools::OptionSpec kOptions[] = {{"--from", true},   {"--to", true},
-                                             {"--time", true},   {"--step", true},
-                                             {"--ntrans", true}, {"--last", false}};
+constexpr ucntools::OptionSpec kOptions[] = {
+    {"--from", true},   {"--to", true},    {"--time", true},     {"--step", true},
+    {"--ntrans", true}, {"--last", false}, {"--in-place", false}};
 
 struct Arguments {
   std::optional<Style> from;
   std::optional<Style> to;
   ucntools::PairSelection selection;
   bool last = false;
+  bool in_place = false;
   std::string in, out;
   std::optional<LayerGrid> grid;
 
@@ -116,6 +122,7 @@ Arguments parse(const ucntools::CommandLine& line) {
     a.selection.transport_steps.push_back(ucntools::parse_transport_step(n));
   }
   a.last = line.given("--last");
+  a.in_place = line.given("--in-place");
   const std::vector<std::string>& operands = line.operands();
   if (operands.size() == 3) throw ToolError("give both NCOL and NROW, or neither");
   if (operands.size() != 2 && operands.size() != 4) {
@@ -142,6 +149,10 @@ int convert(const Arguments& a) {
   const bool to_standard_output = a.out == "-";
   std::optional<ucntools::ReplacedFile> output;
   if (!to_standard_output) {
+    if (!a.in_place && a.in != "-" && ucntools::same_file(a.in, a.out)) {
+      throw ToolError(a.out + ": names the input file " + a.in +
+                      ": not replaced (give OUT another name, or --in-place to replace IN)");
+    }
     output.emplace(a.out);
   } else if (ucntools::is_console(stdout)) {
     throw ToolError(

@@ -15,10 +15,10 @@
 #include "format/grid_size.h"
 #include "format/layer_header.h"
 #include "format/pair_geometry.h"
-#include "layer_list.h"
-#include "listing.h"
-#include "pair_reader.h"
-#include "restart_check.h"
+#include "pairs/layer_list.h"
+#include "pairs/listing.h"
+#include "pairs/restart_check.h"
+#include "read/pair_reader.h"
 #include "tool_platform.h"
 
 namespace {

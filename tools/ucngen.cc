@@ -14,9 +14,9 @@
 #include "format/grid_size.h"
 #include "format/layer_header.h"
 #include "format/pair_geometry.h"
-#include "listing.h"
-#include "record_writer.h"
+#include "pairs/listing.h"
 #include "tool_platform.h"
+#include "write/record_writer.h"
 
 namespace {
 

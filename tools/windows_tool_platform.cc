@@ -1,6 +1,7 @@
-// The tools' platform seam on Windows: the arguments from the process's UTF-16 command line,
-// files opened by their UTF-16 names, messages written to a console as characters and elsewhere
-// in the console's code page.
+// The tools' platform seam on Windows: the arguments from the process's UTF-16 command line (an
+// argument in one pair of quotes that reached the program without them), files opened by their
+// UTF-16 names, messages written to a console as characters and elsewhere in the console's code
+// page.
 
 #include <fcntl.h>
 #include <io.h>
@@ -104,6 +105,28 @@ void write_text(std::FILE* stream, std::string_view text) {
 bool is_read_only(const std::string& name) {
   const DWORD attributes = GetFileAttributesW(wide(name).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+namespace {
+
+// The file's volume and index, false when it cannot be looked at.
+bool identity_of(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
+  const HANDLE handle =
+      CreateFileW(wide(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  return known;
+}
+
+}  // namespace
+
+bool same_file(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  return identity_of(a, ia) && identity_of(b, ib) &&
+         ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
 }  // namespace ucntools

@@ -55,15 +55,15 @@ class CommandRun {
       : a_(arguments),
         streams_(streams),
         disk_(disk),
-        interrupts_(interrupts),
         input_unit_(disk, unit::kInputFile),
-        output_unit_(disk, unit::kOutputFile) {}
+        output_unit_(disk, unit::kOutputFile, interrupts) {}
 
   int run() {
     guarded([&] { extract(); });
     const EndingReport report = [this](const Failure& failure) { report_failure(failure); };
     guarded([&] { input_unit_.finish(report); });
-    guarded([&] { output_unit_.finish(report); });
+    // The restart file takes the output's place only at the end of a run that nothing failed in.
+    guarded([&] { output_unit_.finish(report, failed_ ? RunEnd::kFailed : RunEnd::kNormal); });
     // The warnings and the line of a restart file that is complete: none after a failure.
     if (status_ == 0 && written_) {
       for (const std::string& warning : result_.warnings) {
@@ -75,7 +75,6 @@ class CommandRun {
         raise(kConsoleFailureSeverity);
       }
     }
-    if (interrupts_ != nullptr) interrupts_->end_as_held();
     return status_;
   }
 
@@ -87,6 +86,7 @@ class CommandRun {
     } catch (const Failure& failure) {
       report_failure(failure);
     } catch (const Refusal& refusal) {
+      failed_ = true;
       error_line(program_line(refusal.file, refusal.text));
       raise(refusal.severity);
     } catch (const std::bad_alloc&) {
@@ -129,10 +129,11 @@ class CommandRun {
     }
     grid_ = grid;
     input_unit_.open_path(a_.input, style, statement::kOpenInput, IfMissing::kFail);
-    output_unit_.open_path(a_.output, style, statement::kOpenOutput);
-    result_ =
-        run_extraction(input_unit_, output_unit_, {grid.columns, grid.rows, layers}, interrupts_,
-                       ScanMode::kAuto, a_.layers ? Layers::kGiven : Layers::kFromFile);
+    // The model's own file is never the output: the run would replace what it reads.
+    output_unit_.open_path(a_.output, style, statement::kOpenOutput, IfMissing::kCreate,
+                           &input_unit_);
+    result_ = run_extraction(input_unit_, output_unit_, {grid.columns, grid.rows, layers},
+                             ScanMode::kAuto, a_.layers ? Layers::kGiven : Layers::kFromFile);
     switch (result_.end) {
       case ExtractionEnd::kWritten:
         written_ = true;
@@ -214,6 +215,7 @@ class CommandRun {
 
   // The command line's words for a failure of the file layer (or of a platform call on a file).
   void report_failure(const Failure& failure) {
+    failed_ = true;
     const FailureCause& cause = failure.cause;
     const bool output = cause.unit == unit::kOutputFile;
     const std::string& file = output ? a_.output : a_.input;
@@ -258,6 +260,7 @@ class CommandRun {
   }
 
   void unchecked(std::string_view text) {
+    failed_ = true;
     error_line(program_line(text));
     raise(kUncheckedFailureSeverity);
   }
@@ -272,7 +275,6 @@ class CommandRun {
   const CommandArguments& a_;
   Streams& streams_;
   Disk& disk_;
-  Interrupts* const interrupts_;
   Unit input_unit_;
   Unit output_unit_;
   std::optional<ShapeOfFile> found_;
@@ -280,6 +282,7 @@ class CommandRun {
   LayerGrid grid_;
   ExtractionResult result_;
   bool written_ = false;
+  bool failed_ = false;  // a failure was reported: the output is left as it was
   int status_ = 0;
 };
 

@@ -28,7 +28,7 @@ std::optional<Severity> severity_of(ExtractionEnd end) {
 }
 
 ExtractionResult run_extraction(Unit& input_unit, Unit& output_unit, const GridSize& grid,
-                                Interrupts* interrupts, ScanMode mode, Layers layers) {
+                                ScanMode mode, Layers layers) {
   Extraction extraction(input_unit, output_unit, grid, mode, layers);
   ExtractionResult result;
   if (!extraction.reserve()) {
@@ -44,9 +44,6 @@ ExtractionResult run_extraction(Unit& input_unit, Unit& output_unit, const GridS
     result.misfit = extraction.misfit();
     return result;
   }
-  // From the first write until both files are finished, an interrupt is held, so that it cannot
-  // leave a restart file part new, part old.
-  if (interrupts != nullptr && output_unit.is_regular_file()) interrupts->hold();
   extraction.write_out();
   result.layer_count = extraction.layer_count();
   result.warnings = extraction.warnings();
@@ -54,8 +51,8 @@ ExtractionResult run_extraction(Unit& input_unit, Unit& output_unit, const GridS
 }
 
 ExtractionResult extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& output_unit,
-                                    const GridSize& grid, Interrupts* interrupts, ScanMode mode) {
-  ExtractionResult result = run_extraction(input_unit, output_unit, grid, interrupts, mode);
+                                    const GridSize& grid, ScanMode mode) {
+  ExtractionResult result = run_extraction(input_unit, output_unit, grid, mode);
   if (result.end == ExtractionEnd::kMemoryShortage) {
     output.print(message::kMemoryShortage.records, message::kMemoryShortage.statement);
   } else if (result.end == ExtractionEnd::kInconsistent) {
@@ -65,7 +62,7 @@ ExtractionResult extract_final_grid(ConsoleOutput& output, Unit& input_unit, Uni
 }
 
 ExtractionResult drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit,
-                           Unit& output_unit, Interrupts* interrupts) {
+                           Unit& output_unit) {
   output.print({" Finalcon - extract final concentrations from a UCN file for a restart run.", ""},
                statement::kBanner);
 
@@ -93,14 +90,15 @@ ExtractionResult drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& inp
   output.print({" Enter name of the output file (default is RESTART.UCN): "},
                statement::kOutputNamePrompt);
   name = name_or_default(input.read_name_line(statement::kReadOutputName), kDefaultOutputName);
-  output_unit.open(name, style, statement::kOpenOutput);
+  // The model's own file is never the output: the run would replace what it reads.
+  output_unit.open(name, style, statement::kOpenOutput, IfMissing::kCreate, &input_unit);
 
   output.print({" Enter number of columns, rows and layers: "}, statement::kGridSizePrompt);
   GridSize grid;
   std::int32_t* const grid_targets[] = {&grid.column_count, &grid.row_count, &grid.layer_count};
   input.read_integers(grid_targets, statement::kReadGridSize);
 
-  return extract_final_grid(output, input_unit, output_unit, grid, interrupts);
+  return extract_final_grid(output, input_unit, output_unit, grid);
 }
 
 }  // namespace finalcon

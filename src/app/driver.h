@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/interrupts.h"
 #include "console/console_input.h"
 #include "console/console_output.h"
 #include "extract/extraction.h"
@@ -40,22 +39,19 @@ struct ExtractionResult {
 std::optional<Severity> severity_of(ExtractionEnd end);
 
 // Runs the dialogue and the extraction. Returns how the extraction ended; a failure raises its
-// report. `interrupts`, when given, are held from the first write to a regular output file on.
+// report. The output's open refuses a name that names the input file.
 ExtractionResult drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit,
-                           Unit& output_unit, Interrupts* interrupts = nullptr);
+                           Unit& output_unit);
 
 // Runs the extraction's steps on the two open units, the layer count given or, with
-// Layers::kFromFile, the largest index of the input (`grid`'s layer count then a first guess);
-// `interrupts`, when given, are held during the write-out to a regular output file. A failure
-// raises its report. Both forms of the program run the extraction through this.
+// Layers::kFromFile, the largest index of the input (`grid`'s layer count then a first guess). A
+// failure raises its report. Both forms of the program run the extraction through this.
 ExtractionResult run_extraction(Unit& input_unit, Unit& output_unit, const GridSize& grid,
-                                Interrupts* interrupts, ScanMode mode = ScanMode::kAuto,
-                                Layers layers = Layers::kGiven);
+                                ScanMode mode = ScanMode::kAuto, Layers layers = Layers::kGiven);
 
 // The dialogue's extraction: run_extraction, and the memory-shortage or the inconsistency message
 // printed when it ends early.
 ExtractionResult extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& output_unit,
-                                    const GridSize& grid, Interrupts* interrupts = nullptr,
-                                    ScanMode mode = ScanMode::kAuto);
+                                    const GridSize& grid, ScanMode mode = ScanMode::kAuto);
 
 }  // namespace finalcon

@@ -1,8 +1,11 @@
-// Interrupts are the signals SIGINT, SIGTERM and SIGHUP.
+// Interrupts are the signals SIGINT, SIGTERM and SIGHUP. They are blocked while the temporary file
+// changes; their handler removes the file that exists and ends the process by the signal.
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <string>
 
 #include "app/interrupts.h"
 
@@ -11,48 +14,72 @@ namespace {
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 
-// The held signal, 0 while none is. Set by the handler on whichever thread the signal reaches.
-std::atomic<int> held_signal{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the handler may only use lock-free atomics");
+// The temporary file's name while it exists; changed only while the interrupts are blocked.
+std::string temporary_name;
+std::atomic<const char*> temporary{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free,
+              "the handler may only use lock-free atomics");
 
-// Ends the process by `signal_number`'s default action. Only async-signal-safe calls.
-void end_by(int signal_number) {
+sigset_t interrupt_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : kInterrupts) sigaddset(&set, signal_number);
+  return set;
+}
+
+// Only async-signal-safe calls. The signal is blocked while its handler runs: raised again with
+// its default action, it ends the process once it is unblocked.
+extern "C" void on_interrupt(int signal_number) {
+  if (const char* name = temporary.load()) unlink(name);
   struct sigaction action = {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(signal_number, &action, nullptr);
+  raise(signal_number);
   sigset_t just_this;
   sigemptyset(&just_this);
   sigaddset(&just_this, signal_number);
-  // Inside a handler the signal is blocked: raised, it waits until unblocked, and then it ends
-  // the process.
-  raise(signal_number);
   pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
-}
-
-extern "C" void on_interrupt(int signal_number) {
-  int none = 0;
-  if (!held_signal.compare_exchange_strong(none, signal_number)) end_by(signal_number);
 }
 
 class PosixInterrupts final : public Interrupts {
  public:
-  void hold() override {
+  void whole(const std::function<std::string()>& change) override {
+    if (!handled_) handle();
+    const sigset_t set = interrupt_set();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &set, &before);
+    try {
+      note(change());
+    } catch (...) {
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+      throw;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+
+ private:
+  void handle() {
+    handled_ = true;
     struct sigaction action = {};
     action.sa_handler = on_interrupt;
     action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (int signal_number : kInterrupts) sigaddset(&action.sa_mask, signal_number);
+    action.sa_mask = interrupt_set();
     for (int signal_number : kInterrupts) {
       struct sigaction before;
+      // An interrupt ignored from the start (nohup, a background job) stays ignored.
       if (sigaction(signal_number, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
       sigaction(signal_number, &action, nullptr);
     }
   }
 
-  void end_as_held() override {
-    if (const int signal_number = held_signal.load()) end_by(signal_number);
+  static void note(const std::string& name) {
+    temporary.store(nullptr);
+    temporary_name = name;
+    if (!temporary_name.empty()) temporary.store(temporary_name.c_str());
   }
+
+  bool handled_ = false;
 };
 
 }  // namespace

@@ -8,11 +8,12 @@
 namespace finalcon {
 
 // Runs the dialogue and the extraction, reports a failure that ends them, and ends the run: the
-// pending console line and standard output, then the input and the output file in that order.
-// Returns the exit status: 0 after the write-out, 4 after one whose warnings tell that the restart
-// file's layers are not all what its headers say, else the highest severity reported, or that of
-// the message that stopped the extraction (driver.h: severity_of). With the process's
-// `interrupts`, one held during the write-out ends the process after the ending instead.
+// pending console line and standard output, then the input and the output file in that order; the
+// restart file takes the output's place only when no failure was reported. Returns the exit
+// status: 0 after the write-out, 4 after one whose warnings tell that the restart file's layers
+// are not all what its headers say, else the highest severity reported, or that of the message
+// that stopped the extraction (driver.h: severity_of). The process's `interrupts`, when given,
+// remove the output's temporary file before they end the process.
 int run(Streams& streams, Disk& disk, Interrupts* interrupts = nullptr);
 
 }  // namespace finalcon

@@ -1,40 +1,53 @@
 // Interrupts are the console's control events: Ctrl-C, Ctrl-Break, the console window closing,
-// the user logging off and the system shutting down.
+// the user logging off and the system shutting down. The handler runs on a thread of its own that
+// the system starts for each event; it takes a lock that the main thread holds while the temporary
+// file changes, removes the file that exists (opened shared for deletion, it goes when the process
+// ends and its handle closes) and lets the default handler end the process (exit status
+// 0xC000013A for Ctrl-C).
 
 #include <windows.h>
 
-#include <atomic>
+#include <string>
 
 #include "app/interrupts.h"
+#include "files/windows_path.h"
 
 namespace finalcon {
 namespace {
 
-// How a console process ends on Ctrl-C when it has no handler of its own.
-constexpr UINT kControlCExit = 0xC000013A;  // STATUS_CONTROL_C_EXIT
+CRITICAL_SECTION lock;
+// The temporary file's name while it exists; used under the lock.
+std::wstring temporary;
 
-// The held event plus one, 0 while none is.
-std::atomic<DWORD> held_event{0};
-
-// Runs on a thread of its own that the system starts for each event.
-BOOL WINAPI on_console_event(DWORD event) {
-  DWORD none = 0;
-  // A second event goes on to the default handler, which ends the process at once.
-  if (!held_event.compare_exchange_strong(none, event + 1)) return FALSE;
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
-  // The system ends the process once the handler of a closing console or an ending session
-  // returns, or after its time limit: wait here for end_as_held(), which ends it first.
-  Sleep(INFINITE);
+BOOL WINAPI on_console_event(DWORD) {
+  // The lock stays taken: the process ends, and nothing may rename the file after this.
+  EnterCriticalSection(&lock);
+  if (!temporary.empty()) DeleteFileW(temporary.c_str());
   return FALSE;
 }
 
 class WindowsInterrupts final : public Interrupts {
  public:
-  void hold() override { SetConsoleCtrlHandler(on_console_event, TRUE); }
+  WindowsInterrupts() { InitializeCriticalSection(&lock); }
 
-  void end_as_held() override {
-    if (held_event.load() != 0) ExitProcess(kControlCExit);
+  void whole(const std::function<std::string()>& change) override {
+    if (!handled_) {
+      handled_ = true;
+      SetConsoleCtrlHandler(on_console_event, TRUE);
+    }
+    EnterCriticalSection(&lock);
+    try {
+      const std::string name = change();
+      temporary = name.empty() ? std::wstring() : wide_path(name);
+    } catch (...) {
+      LeaveCriticalSection(&lock);
+      throw;
+    }
+    LeaveCriticalSection(&lock);
   }
+
+ private:
+  bool handled_ = false;
 };
 
 }  // namespace

@@ -41,4 +41,12 @@ std::vector<std::u16string> split_command_line(std::u16string_view line) {
   }
 }
 
+std::u16string without_quotes_around(std::u16string word) {
+  if (word.size() >= 2 && word.front() == u'"' && word.back() == u'"' &&
+      word.find(u'"', 1) == word.size() - 1) {
+    return word.substr(1, word.size() - 2);
+  }
+  return word;
+}
+
 }  // namespace finalcon

@@ -1,5 +1,5 @@
-// The arguments on Windows: the process's UTF-16 command line, split as the C runtime splits it,
-// each word as UTF-8.
+// The arguments on Windows: the process's UTF-16 command line, split as the C runtime splits it
+// (an argument in one pair of quotes that reached the program without them), each word as UTF-8.
 
 #include <windows.h>
 
@@ -16,7 +16,7 @@ std::vector<std::string> command_line_arguments(int, char**) {
   std::vector<std::string> arguments;
   for (const std::u16string& word :
        split_command_line(std::u16string(line, line + std::wcslen(line)))) {
-    arguments.push_back(utf8_from_utf16(word));
+    arguments.push_back(utf8_from_utf16(without_quotes_around(word)));
   }
   return arguments;
 }

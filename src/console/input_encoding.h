@@ -5,7 +5,8 @@
 // byte-order mark (FF FE little-endian, FE FF big-endian), which Windows tools write before UTF-16
 // text, makes the rest of the input UTF-16, whose characters are taken one byte each as long as
 // they are ASCII. A UTF-16 character outside ASCII, or a last byte that completes no character,
-// cannot be read that way. Typed input at a console is always bytes.
+// cannot be read that way. Typed input at a console is always bytes, as the streams give them
+// (console/streams.h).
 #pragma once
 
 #include <cstddef>

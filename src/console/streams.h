@@ -24,7 +24,9 @@ class Streams {
   // Whether the stream is an interactive console (a terminal). Asked once per stream.
   virtual bool is_console(Stream stream) = 0;
 
-  // Reads up to `size` bytes of standard input. A missing standard input reads as its end.
+  // Reads up to `size` bytes of standard input. A missing standard input reads as its end. Bytes
+  // typed at a console come as UTF-8 on Windows (as the terminal sends them on POSIX), whatever
+  // the console's code page.
   virtual PlatformResult read_input(char* data, std::size_t size) = 0;
 
   // Whether a read of standard input would return without waiting: bytes have arrived, or the

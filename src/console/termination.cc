@@ -5,6 +5,7 @@
 namespace finalcon {
 
 void Termination::report(const Failure& failure) {
+  failed_ = true;
   raise_status(failure.severity);
   if (ending_) {
     write_error_line(failure.message);
@@ -48,11 +49,13 @@ int Termination::warn(const std::vector<std::string>& lines) {
 }
 
 void Termination::report_while_ending(const std::string& message, Severity severity) {
+  failed_ = true;
   raise_status(severity);
   write_error_line(message);
 }
 
 void Termination::report_unchecked(std::string_view message) {
+  failed_ = true;
   raise_status(kUncheckedFailureSeverity);
   write_error_line(message);
 }

@@ -66,6 +66,9 @@ class Termination {
   int end_run(std::initializer_list<std::function<void(const EndingReport&)>> finish_files);
 
   int exit_status() const { return exit_status_; }
+  // Whether a failure has been reported so far (a stop after a message on standard output is no
+  // failure): the output file is then left as it was.
+  bool failed() const { return failed_; }
 
  private:
   void report_while_ending(const std::string& message, Severity severity);
@@ -79,6 +82,7 @@ class Termination {
   Console& console_;
   ConsoleOutput& output_;
   int exit_status_ = 0;
+  bool failed_ = false;
   bool ending_ = false;
 };
 

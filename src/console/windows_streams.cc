@@ -1,9 +1,18 @@
 // Standard streams over the Win32 standard handles.
 //
 // The bytes go through ReadFile and WriteFile unchanged: the C runtime's text mode would turn line
-// feeds into CR LF and stop at a Ctrl-Z, which the console layer does itself.
+// feeds into CR LF and stop at a Ctrl-Z, which the console layer does itself. Typed input is the
+// exception: a console hands ReadFile its characters in the console's input code page (OEM 437 or
+// 850 in the West, whatever `chcp` set), which is neither UTF-8 nor the ANSI code page that names
+// are taken in. Standard input that is a console is read as characters (ReadConsoleW) and handed
+// on as UTF-8, so that a typed name reaches the file whatever the console's code page; the line
+// ends and Ctrl-Z come through as they were typed.
 
 #include <windows.h>
+
+#include <iterator>
+#include <optional>
+#include <string>
 
 #include "console/streams.h"
 #include "report/windows_system_text.h"
@@ -39,6 +48,7 @@ class WindowsStreams final : public Streams {
   PlatformResult read_input(char* data, std::size_t size) override {
     HANDLE handle = standard_handle(Stream::kInput);
     if (missing(handle)) return {0, 0};  // no standard input at all: an empty input
+    if (typed_input(handle)) return read_typed(handle, data, size);
     DWORD got = 0;
     if (ReadFile(handle, data, clamp(size), &got, nullptr)) return {got, 0};
     DWORD error = GetLastError();
@@ -90,11 +100,61 @@ class WindowsStreams final : public Streams {
   }
 
  private:
+  bool typed_input(HANDLE handle) {
+    if (!typed_) {
+      DWORD mode = 0;
+      typed_ = GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode) != 0;
+    }
+    return *typed_;
+  }
+
+  // Hands out the UTF-8 bytes of the typed characters, reading more when none are left.
+  PlatformResult read_typed(HANDLE handle, char* data, std::size_t size) {
+    bool ended = false;
+    while (typed_bytes_.empty() && !ended) {
+      if (const int error = read_typed_characters(handle, ended); error != 0) return {0, error};
+    }
+    const std::size_t given = size < typed_bytes_.size() ? size : typed_bytes_.size();
+    typed_bytes_.copy(data, given);
+    typed_bytes_.erase(0, given);
+    return {static_cast<std::int64_t>(given), 0};
+  }
+
+  // One read of the console: a typed line (or as much of it as the buffer takes) as UTF-8. A
+  // high surrogate at the end waits for the low one that the next read begins with; a read of no
+  // characters is the end of the input (`ended`).
+  int read_typed_characters(HANDLE handle, bool& ended) {
+    wchar_t characters[2048];
+    std::size_t count = 0;
+    if (held_surrogate_ != 0) characters[count++] = held_surrogate_;
+    held_surrogate_ = 0;
+    DWORD got = 0;
+    if (!ReadConsoleW(handle, characters + count, static_cast<DWORD>(std::size(characters) - count),
+                      &got, nullptr)) {
+      return static_cast<int>(GetLastError());
+    }
+    ended = got == 0;
+    count += got;
+    if (!ended && IS_HIGH_SURROGATE(characters[count - 1])) held_surrogate_ = characters[--count];
+    if (count == 0) return 0;
+    const int length = static_cast<int>(count);
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, characters, length, nullptr, 0, nullptr, nullptr);
+    typed_bytes_.resize(static_cast<std::size_t>(bytes));
+    WideCharToMultiByte(CP_UTF8, 0, characters, length, typed_bytes_.data(), bytes, nullptr,
+                        nullptr);
+    return 0;
+  }
+
   // One call moves at most what a DWORD counts; the caller's loop or buffer does the rest.
   static DWORD clamp(std::size_t size) {
     constexpr std::size_t kMost = 1u << 30;
     return static_cast<DWORD>(size < kMost ? size : kMost);
   }
+
+  std::optional<bool> typed_;  // standard input is a console
+  std::string typed_bytes_;    // typed characters as UTF-8, not yet handed out
+  wchar_t held_surrogate_ = 0;
 };
 
 }  // namespace

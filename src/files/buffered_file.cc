@@ -251,8 +251,12 @@ Outcome BufferedFile::put(const void* data, std::size_t size) {
 
 // ---- End of the run ------------------------------------------------------------------------
 
-void BufferedFile::finish(bool written, const EndingReport& report) {
-  auto report_failure = [&](const Outcome& outcome) { report(failure_of(outcome, 0)); };
+bool BufferedFile::finish(bool written, const EndingReport& report) {
+  bool finished = true;
+  auto report_failure = [&](const Outcome& outcome) {
+    finished = false;
+    report(failure_of(outcome, 0));
+  };
   if (written) {
     if (Outcome flushed = flush(); !flushed.ok()) report_failure(flushed);
     const std::int64_t end_of_written_data = file_position_;
@@ -268,6 +272,7 @@ void BufferedFile::finish(bool written, const EndingReport& report) {
   if (int error = disk_.close(handle_))
     report_failure(platform_failure(operation::kCloseHandle, error));
   handle_ = kNoHandle;
+  return finished;
 }
 
 }  // namespace finalcon

@@ -101,7 +101,8 @@ class BufferedFile {
   // ---- End of the run ----
   // For a file that was written: passes on the buffer and cuts a longer file back to the end of
   // the written bytes. Then closes the file. Failures go to `report`; the finishing goes on.
-  void finish(bool written, const EndingReport& report);
+  // Returns whether all of it went without a failure.
+  bool finish(bool written, const EndingReport& report);
 
   Outcome platform_failure(const char* operation, int error);
   Outcome end_of_file() const { return finalcon::end_of_file(unit_number_); }

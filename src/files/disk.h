@@ -7,10 +7,10 @@
 //
 // A call returns a PlatformResult (report/platform_result.h) or, where it has no value, the error
 // code alone; a failed call returns the platform's error code. Codes come in two numberings: the C
-// runtime's error number of the basic file calls that create a missing file or find why a name
-// names none
-// ("open", "close"), and the system's error code of every other call. On POSIX both are errno; on
-// Windows the second is GetLastError(). error_text() is told which numbering a code belongs to.
+// runtime's error number of the basic file calls that try the creation of a missing file or find
+// why a name names none ("open", "close"), and the system's error code of every other call. On
+// POSIX both are errno; on Windows the second is GetLastError(). error_text() is told which
+// numbering a code belongs to.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +29,24 @@ enum class ErrorCodes { kRuntime, kSystem };
 // What an open does with a name that names no file: the output file is created, the input file
 // never is (a mistyped name must not become an empty input).
 enum class IfMissing { kCreate, kFail };
+// What a double quote in a name answer is: a character of the name, or, where no file name can
+// hold one (Windows), the quoting around a whole name that the system's own programs put there
+// (Explorer's "Copy as path" gives "C:\models\run 1\conc.ucn").
+enum class NameQuotes { kCharacters, kAroundTheName };
+
+// What tells one file from another: the same for every name of one file (another spelling, a
+// hard or symbolic link, on Windows another letter case), different for two files that exist at
+// the same time. POSIX: the device and inode numbers; Windows: the volume's serial number and
+// the file's index. Unknown where the platform gives none (a pipe or a console on Windows).
+struct FileIdentity {
+  bool known = false;
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+
+  bool same_file_as(const FileIdentity& other) const {
+    return known && other.known && volume == other.volume && index == other.index;
+  }
+};
 
 // What a look at a path finds. A path that cannot be looked at counts as missing.
 struct PathInfo {
@@ -38,6 +56,7 @@ struct PathInfo {
   bool writable = true;
   bool null_device = false;  // the platform's null device itself
   std::int64_t length = 0;
+  FileIdentity identity;
 };
 
 using Handle = std::intptr_t;
@@ -89,9 +108,31 @@ class Disk {
 
   virtual PathInfo query(const std::string& path) = 0;
 
-  // Creates the file empty and closes it again. On failure returns the runtime error number and
-  // sets `failed_call` to "open" or "close".
-  virtual int create_empty(const std::string& path, const char*& failed_call) = 0;
+  // How this file system's names take a double quote.
+  virtual NameQuotes name_quotes() const { return NameQuotes::kCharacters; }
+
+  // Creates the file, empty and refused when the name exists, and removes it again: the failure
+  // of this creation says why a file of that name cannot be made, and nothing is left. On failure
+  // returns the runtime error number and sets `failed_call` to "open", "close" or "DeleteFile";
+  // 0 also when a file of that name exists after all.
+  virtual int try_create(const std::string& path, const char*& failed_call) = 0;
+
+  // The temporary file that a regular output is written into: created new, open for writing,
+  // beside the file that `path` names (in the folder of the file that a symbolic link names),
+  // under a short name of its own (".fc-" and six letters or digits) that no file has, so that it
+  // fits wherever the name of `path` fits. It carries the permission bits of the file that `path`
+  // names, where that exists. Other programs may read it, and its name may be removed while it is
+  // open (on Windows too, by the interrupt's handler). `value` is the handle, `temporary` its
+  // name.
+  virtual PlatformResult create_temporary(const std::string& path, std::string& temporary) = 0;
+
+  // Puts the closed temporary file in the place of the file that `path` names (the target of a
+  // symbolic link), replacing it at once: the name names the old file or the new one, never
+  // neither. Returns an error code or 0; on failure the temporary file is still there.
+  virtual int replace(const std::string& temporary, const std::string& path) = 0;
+
+  // Removes the name of a closed file (the temporary file). Returns an error code or 0.
+  virtual int remove(const std::string& path) = 0;
 
   // Opens an existing file for reading only and closes it again, creating nothing: the failure of
   // this open says why a name names no file. On failure returns the runtime error number and sets

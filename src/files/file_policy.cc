@@ -7,7 +7,7 @@ bool is_regular(const PathInfo& info) { return info.kind == FileKind::kRegular; 
 
 }  // namespace
 
-bool path_from_name(std::span<const char> field, std::string& path) {
+bool path_from_name(std::span<const char> field, std::string& path, NameQuotes quotes) {
   for (std::size_t i = 0; i < field.size(); ++i) {
     char c = field[i];
     if (c == '\0') return false;
@@ -19,7 +19,11 @@ bool path_from_name(std::span<const char> field, std::string& path) {
   std::size_t end = field.size();
   while (end > 0 && field[end - 1] == ' ') --end;
   path.assign(field.data(), end);
-  return end > 0;
+  if (quotes == NameQuotes::kAroundTheName && path.size() >= 2 && path.front() == '"' &&
+      path.back() == '"' && path.find('"', 1) == path.size() - 1) {
+    path = path.substr(1, path.size() - 2);
+  }
+  return !path.empty();
 }
 
 Outcome look_at_file(Disk& disk, const std::string& path, int unit_number, IfMissing if_missing,
@@ -27,16 +31,20 @@ Outcome look_at_file(Disk& disk, const std::string& path, int unit_number, IfMis
   info = disk.query(path);
   if (info.exists) return {};
   const char* failed_call = operation::kOpen;
-  const int error = if_missing == IfMissing::kCreate ? disk.create_empty(path, failed_call)
+  const int error = if_missing == IfMissing::kCreate ? disk.try_create(path, failed_call)
                                                      : disk.open_existing(path, failed_call);
   if (error != 0) {
     return platform_failure(disk.error_text(error, ErrorCodes::kRuntime), failed_call, error,
                             unit_number);
   }
-  // The file has been created empty; or another program has just made the input that the look
-  // missed, which is looked at again (should it have gone again, its first transfer says so).
-  if (if_missing == IfMissing::kFail) info = disk.query(path);
-  if (!info.exists) info = PathInfo{.exists = true};
+  // The output can be made (and is not yet); or another program has just made the file that the
+  // look missed, which is looked at again (should the input have gone again, its first transfer
+  // says so).
+  info = disk.query(path);
+  if (!info.exists && if_missing == IfMissing::kFail) {
+    info = PathInfo{};
+    info.exists = true;
+  }
   return {};
 }
 

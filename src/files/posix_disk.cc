@@ -8,10 +8,13 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <climits>
+#include <random>
 #include <vector>
 
 #include "files/disk.h"
 #include "files/posix_mapped_view.h"
+#include "files/temporary_name.h"
 #include "report/messages.h"
 
 namespace finalcon {
@@ -29,7 +32,7 @@ bool same_as_null_device(const struct stat& st) {
          st.st_rdev == null_st.st_rdev;
 }
 
-// The open and close of create_empty() and open_existing(): the error number of the call that
+// The open and close of try_create() and open_existing(): the error number of the call that
 // failed, which `failed_call` names.
 int open_and_close(const std::string& path, int flags, const char*& failed_call) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, kNewFileMode);
@@ -42,6 +45,23 @@ int open_and_close(const std::string& path, int flags, const char*& failed_call)
     return errno;
   }
   return 0;
+}
+
+// The file that `path` names after its symbolic links, as a path (which may name no file: a
+// link to a missing file names where that file would be). A link's relative target is taken
+// from the link's own folder. A loop of links ends after 40 of them, the last path kept.
+std::string after_links(const std::string& path) {
+  std::string at = path;
+  for (int links = 0; links < 40; ++links) {
+    struct stat st;
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = readlink(at.c_str(), target.data(), target.size());
+    if (n <= 0) break;
+    target.resize(static_cast<std::size_t>(n));
+    at = target.front() == '/' ? target : folder_of(at) + target;
+  }
+  return at;
 }
 
 PlatformResult positioned_read(int fd, void* data, std::size_t size, std::int64_t offset) {
@@ -86,12 +106,53 @@ class PosixDisk final : public Disk {
     info.readable = access(path.c_str(), R_OK) == 0;
     info.null_device = same_as_null_device(st);
     info.length = st.st_size;
+    info.identity = {true, static_cast<std::uint64_t>(st.st_dev),
+                     static_cast<std::uint64_t>(st.st_ino)};
     return info;
   }
 
-  int create_empty(const std::string& path, const char*& failed_call) override {
-    return open_and_close(path, O_CREAT | O_TRUNC | O_WRONLY, failed_call);
+  int try_create(const std::string& path, const char*& failed_call) override {
+    const std::string target = after_links(path);
+    const int error = open_and_close(target, O_CREAT | O_EXCL | O_WRONLY, failed_call);
+    if (error == EEXIST && failed_call == operation::kOpen) return 0;  // made meanwhile
+    if (error != 0) return error;
+    if (unlink(target.c_str()) != 0) {
+      failed_call = operation::kDeleteFile;
+      return errno;
+    }
+    return 0;
   }
+
+  PlatformResult create_temporary(const std::string& path, std::string& temporary) override {
+    const std::string target = after_links(path);
+    struct stat st;
+    const bool replaces = stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    std::random_device seed;
+    TemporaryNames names(seed());
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+      const std::string name = folder_of(target) + names.next();
+      const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+      if (fd < 0 && errno == EEXIST) continue;
+      if (fd < 0) return {0, errno};
+      // The output's own permission bits, which the umask would otherwise cut.
+      if (replaces && fchmod(fd, st.st_mode & 07777) != 0) {
+        const int error = errno;
+        ::close(fd);
+        unlink(name.c_str());
+        return {0, error};
+      }
+      temporary = name;
+      return {fd, 0};
+    }
+    return {0, EEXIST};
+  }
+
+  int replace(const std::string& temporary, const std::string& path) override {
+    if (rename(temporary.c_str(), after_links(path).c_str()) != 0) return errno;
+    return 0;
+  }
+
+  int remove(const std::string& path) override { return unlink(path.c_str()) == 0 ? 0 : errno; }
 
   // Not blocking, so that a FIFO that has just come into being does not wait for its writer.
   int open_existing(const std::string& path, const char*& failed_call) override {

@@ -10,7 +10,7 @@
 //
 // These are the rules the program has always read by, and its read statuses are pinned by its
 // tests: a trailing length field of any value and a negative leading one are no failure here.
-// The tools' reader (tools/record_reader.h), a checker, refuses both; the two share only the
+// The tools' reader (tools/read/record_reader.h), a checker, refuses both; the two share only the
 // format (src/format), from which every size and offset here comes.
 //
 // A write puts one record from its items: record-framed, the length field, the items and the

@@ -4,8 +4,9 @@
 // any other is taken in the ANSI code page, the encoding of the system's own narrow-character
 // calls. Either way it is converted to UTF-16 and opened with the wide-character calls.
 //
-// Codes: the creation of a missing file uses the C runtime's _wopen() and _close(), so its
-// failures carry the runtime's errno; every other call reports GetLastError().
+// Codes: the creation tried at the open of a missing file uses the C runtime's _wopen(), _close()
+// and _wunlink(), so its failures carry the runtime's errno; every other call reports
+// GetLastError().
 
 #include <errno.h>
 #include <fcntl.h>
@@ -14,17 +15,17 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <random>
 #include <string>
 
 #include "files/disk.h"
+#include "files/temporary_name.h"
+#include "files/windows_path.h"
 #include "report/messages.h"
 #include "report/windows_system_text.h"
 
 namespace finalcon {
 namespace {
-
-// The null device under the one name that the record-framed style may write to.
-constexpr const char* kNullDeviceName = "NUL";
 
 std::wstring wide_name(const std::string& name, UINT code_page, DWORD flags) {
   if (name.empty()) return {};
@@ -36,10 +37,17 @@ std::wstring wide_name(const std::string& name, UINT code_page, DWORD flags) {
   return wide;
 }
 
+}  // namespace
+
 std::wstring wide_path(const std::string& path) {
   std::wstring wide = wide_name(path, CP_UTF8, MB_ERR_INVALID_CHARS);
   return wide.empty() ? wide_name(path, CP_ACP, 0) : wide;
 }
+
+namespace {
+
+// The null device under the one name that the record-framed style may write to.
+constexpr const char* kNullDeviceName = "NUL";
 
 HANDLE as_win32(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 Handle as_handle(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
@@ -123,7 +131,48 @@ PathInfo query_attributes(const std::wstring& path) {
   return info;
 }
 
-// The open and close of create_empty() and open_existing(), by the C runtime's calls, so that a
+// The file that `path` names, after its symbolic links and junctions, as the system gives its
+// final path (\\?\ and the full path); the path itself when it names no file.
+std::wstring final_path(const std::wstring& path) {
+  HANDLE handle = open_for_query(path);
+  if (handle == INVALID_HANDLE_VALUE) return path;
+  std::wstring final(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), 0);
+    if (length == 0) {
+      final = path;
+      break;
+    }
+    if (length < final.size()) {
+      final.resize(length);
+      break;
+    }
+    final.resize(length + 1);
+  }
+  CloseHandle(handle);
+  return final;
+}
+
+// A wide path as a name that wide_path() turns back into it: UTF-8.
+std::string narrow_of(const std::wstring& wide) {
+  const int size = static_cast<int>(wide.size());
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+  if (length > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, narrow.data(), length, nullptr, nullptr);
+  }
+  return narrow;
+}
+
+// The folder part of a wide path, up to and with its last separator or drive colon.
+std::wstring wide_folder_of(const std::wstring& path) {
+  const std::size_t last = path.find_last_of(L"\\/:");
+  return last == std::wstring::npos ? std::wstring() : path.substr(0, last + 1);
+}
+
+// The open and close of try_create() and open_existing(), by the C runtime's calls, so that a
 // failure reports the runtime's errno and its text; `failed_call` names the call that failed.
 int open_and_close(const std::string& path, int flags, const char*& failed_call) {
   int fd = _wopen(wide_path(path).c_str(), flags | _O_BINARY, _S_IREAD | _S_IWRITE);
@@ -140,6 +189,8 @@ int open_and_close(const std::string& path, int flags, const char*& failed_call)
 
 class WindowsDisk final : public Disk {
  public:
+  NameQuotes name_quotes() const override { return NameQuotes::kAroundTheName; }
+
   PathInfo query(const std::string& path) override {
     PathInfo info;
     if (path == kNullDeviceName) {
@@ -161,14 +212,60 @@ class WindowsDisk final : public Disk {
       // The read-only attribute is what makes a file not writable here.
       info.writable = (file.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
       info.length = file_size(file.nFileSizeHigh, file.nFileSizeLow);
+      info.identity = {true, file.dwVolumeSerialNumber,
+                       static_cast<std::uint64_t>(file.nFileIndexHigh) << 32 | file.nFileIndexLow};
     }
     CloseHandle(handle);
     if (info.kind == FileKind::kRegular) info.readable = readable(wide);
     return info;
   }
 
-  int create_empty(const std::string& path, const char*& failed_call) override {
-    return open_and_close(path, _O_CREAT | _O_TRUNC | _O_WRONLY, failed_call);
+  int try_create(const std::string& path, const char*& failed_call) override {
+    const int error = open_and_close(path, _O_CREAT | _O_EXCL | _O_WRONLY, failed_call);
+    if (error == EEXIST && failed_call == operation::kOpen) return 0;  // made meanwhile
+    if (error != 0) return error;
+    if (_wunlink(wide_path(path).c_str()) != 0) {
+      failed_call = operation::kDeleteFile;
+      return errno;
+    }
+    return 0;
+  }
+
+  // CREATE_NEW: the C runtime's "x" mode is not kept by every runtime, and an existing file must
+  // never be opened. Shared for deletion, so that the interrupt's handler can remove it.
+  PlatformResult create_temporary(const std::string& path, std::string& temporary) override {
+    const std::wstring target = final_path(wide_path(path));
+    const std::wstring folder = wide_folder_of(target);
+    std::random_device seed;
+    TemporaryNames names(seed());
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+      const std::string name = names.next();
+      const std::wstring wide = folder + std::wstring(name.begin(), name.end());
+      HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+        return {0, static_cast<int>(error)};
+      }
+      temporary = narrow_of(wide);
+      return {as_handle(handle), 0};
+    }
+    return {0, ERROR_FILE_EXISTS};
+  }
+
+  int replace(const std::string& temporary, const std::string& path) override {
+    const std::wstring target = final_path(wide_path(path));
+    if (!MoveFileExW(wide_path(temporary).c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return last_error();
+    }
+    return 0;
+  }
+
+  int remove(const std::string& path) override {
+    return DeleteFileW(wide_path(path).c_str()) ? 0 : last_error();
   }
 
   int open_existing(const std::string& path, const char*& failed_call) override {

@@ -121,6 +121,10 @@ std::string platform_call_text(const char* operation, std::string_view platform_
     done = "cannot be written";
   } else if (call == operation::kSetFilePointer || call == operation::kSetEndOfFile) {
     done = "cannot be cut to the restart file's length";
+  } else if (call == operation::kMoveFileEx) {
+    done = "the restart file cannot be put in its place";
+  } else if (call == operation::kDeleteFile) {
+    done = "the temporary file beside it cannot be removed";
   } else {
     done = "cannot be closed";
   }

@@ -50,6 +50,10 @@ namespace message {
 // At the open (50 the input, 57 the output): the name breaks the name rules.
 inline constexpr UnitMessage kInvalidFileName{
     "The value of the FILE specifier in an OPEN statement is invalid", Severity::kError};
+// At the output's open (57): the output name names the input file (the same name, another
+// spelling of it, a hard or a symbolic link), which the run would replace.
+inline constexpr UnitMessage kOutputIsTheInput{
+    "The output file is the input file; give the restart file a name of its own", Severity::kError};
 // At the first transfer (76 the input's first header read, 95 the output's first write).
 inline constexpr UnitMessage kDirectory{"An I/O statement cannot be executed for a directory",
                                         Severity::kError};
@@ -133,15 +137,22 @@ std::string platform_failure_line(const std::string& platform_text, const char* 
 
 // The operation names of the platform failure line, the same on every platform.
 namespace operation {
-inline constexpr const char* kOpen = "open";    // creating a missing output, or asking why an
-                                                // input name names no file, at the open
+inline constexpr const char* kOpen = "open";    // trying the creation of a missing output, or
+                                                // asking why an input name names no file, at
+                                                // the open
 inline constexpr const char* kClose = "close";  // closing the file just created or opened there
-inline constexpr const char* kCreateFile = "CreateFile";          // opening for the transfer
-inline constexpr const char* kReadFile = "ReadFile";              // reading
-inline constexpr const char* kWriteFile = "WriteFile";            // writing
+inline constexpr const char* kCreateFile = "CreateFile";  // opening for the transfer, creating
+                                                          // the output's temporary file
+inline constexpr const char* kReadFile = "ReadFile";      // reading
+inline constexpr const char* kWriteFile = "WriteFile";    // writing
 inline constexpr const char* kSetFilePointer = "SetFilePointer";  // the length, or a seek
 inline constexpr const char* kSetEndOfFile = "SetEndOfFile";      // cutting a longer output back
 inline constexpr const char* kCloseHandle = "CloseHandle";        // closing at the end of the run
+inline constexpr const char* kMoveFileEx = "MoveFileEx";  // putting the temporary file in the
+                                                          // output's place at the end of the run
+inline constexpr const char* kDeleteFile = "DeleteFile";  // removing the temporary file at the end
+                                                          // of a failed run, or the file just
+                                                          // created at the output's open
 }  // namespace operation
 
 // The line of a failed transfer of a standard stream: the call, the platform's text, its error

@@ -75,7 +75,7 @@ class ThrowingDisk final : public testing::ForwardingDisk {
 
 // An exception other than a Failure ends the run with its message line and the severe status,
 // without a traceback line, and the ending still finishes both files: an existing output keeps
-// its bytes before the write-out, and is cut back to what reached it during the write-out.
+// its bytes, also when the write-out had begun (its temporary file is removed).
 TEST(Run, ExceptionsThatNoCheckRaisesEndTheRunWithAReport) {
   const auto no_memory = [] { throw std::bad_alloc(); };
   const auto other = [] { throw std::runtime_error("anything"); };
@@ -129,13 +129,9 @@ TEST(Run, ExceptionsThatNoCheckRaisesEndTheRunWithAReport) {
     EXPECT_EQ(run(streams, disk), 12);
     EXPECT_EQ(streams.error(), c.error);
     EXPECT_EQ(read_file(dir.file("in.ucn")), input);
-    const std::string output = read_file(dir.file("out.ucn"));
-    if (c.written) {
-      EXPECT_LT(output.size(), restart.size());
-      EXPECT_EQ(output, restart.substr(0, output.size()));
-    } else {
-      EXPECT_EQ(output, old_output);
-    }
+    EXPECT_EQ(read_file(dir.file("out.ucn")), old_output);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.ucn", "out.ucn"}))
+        << (c.written ? "the temporary file is removed" : "");
   }
 }
 
@@ -176,7 +172,7 @@ TEST(Driver, StoppedExtractionEndsWithItsStatusUnlessALaterFailureIsHigher) {
               c.status)
         << c.name;
     EXPECT_EQ(streams.error(), c.error) << c.name;
-    EXPECT_EQ(testing::read_file(dir.file("out.ucn")), "") << c.name;
+    EXPECT_FALSE(testing::file_exists(dir.file("out.ucn"))) << c.name << ": no output made";
   }
 }
 

@@ -13,7 +13,6 @@ namespace finalcon {
 namespace {
 
 using testing::InputFrom;
-using testing::kNoConsoleUnderWine;
 using testing::kProgramOnWindows;
 using testing::ProgramResult;
 using testing::ProgramRun;
@@ -31,6 +30,13 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
     ++count;
   return count;
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
 }
 
 // One layer of `columns` x `rows` in `style`: an input for the answers that reach the grid size.
@@ -130,17 +136,18 @@ TEST(Answers, FileAndPipeAndConsoleAreReadAlike) {
     testing::write_file(from_file.file(c.input_file), c.input);
     const ProgramResult expected = answer(from_file, answers, InputFrom::kFile, c.input_file);
     for (InputFrom from : {InputFrom::kPipe, InputFrom::kConsole}) {
-      if (from == InputFrom::kConsole && kProgramOnWindows) continue;  // skipped below
+      // Typed at Wine's console, Enter is CR alone (a line feed would be one more line).
+      const bool typed_on_windows = from == InputFrom::kConsole && kProgramOnWindows;
       TempDir dir;
       testing::write_file(dir.file(c.input_file), c.input);
-      ProgramResult r = answer(dir, answers, from, c.input_file);
+      ProgramResult r = answer(dir, typed_on_windows ? replace_all(answers, "\r\n", "\r") : answers,
+                               from, c.input_file);
       EXPECT_EQ(r.exit_status, expected.exit_status) << answers;
       EXPECT_EQ(r.output, expected.output) << answers;
       EXPECT_EQ(r.error, expected.error) << answers;
       EXPECT_EQ(dir.entries(), from_file.entries()) << answers;
     }
   }
-  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
 }
 
 // The first typed line holds a Ctrl-Z: from a file or a pipe the data ends there, on a console
@@ -155,14 +162,117 @@ TEST(Answers, CtrlZEndsTheDataFromAFileButOnlyTheTypedLineOnAConsole) {
                            traceback_at(34));
     EXPECT_TRUE(dir.entries().empty());
   }
-  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoConsoleUnderWine);
+  // Typed at Wine's console, Enter is CR alone (see below).
+  std::string typed = answers;
+  if (kProgramOnWindows) typed = replace_all(typed, "\r\n", "\r");
   TempDir dir;
   testing::write_file(dir.file("in.ucn"), one_layer(2, 1, 1));
-  ProgramResult r = answer(dir, answers, InputFrom::kConsole);
+  ProgramResult r = answer(dir, typed, InputFrom::kConsole);
   EXPECT_EQ(r.exit_status, 12);
   EXPECT_EQ(r.error,
             "An endfile record was detected in a READ statement (unit= 5).\r\n" + traceback_at(62));
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.ucn", "out.ucn"}));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.ucn"}) << "a failed run makes no output";
+}
+
+// Names with letters outside ASCII, typed at a console, name their files. The terminal sends
+// UTF-8; on Windows the console holds characters, which it would hand a byte read in its input
+// code page (OEM 437 or 850, as `chcp` sets it), and which the program reads as characters. Under
+// Wine the console's code page is set by `chcp` in a cmd that then starts the program; chcp's
+// answer comes before the program's output.
+TEST(Answers, NamesTypedAtAConsoleNameTheirFilesWhateverItsCodePage) {
+  const std::string input_name = "Mod\xC3\xA8le \xC3\x98st \xE6\xB0\xB4.ucn";  // è, Ø, a CJK letter
+  const std::string output_name = "r\xC3\xA9sultat.ucn";
+  const std::string input = one_layer(1, 3, 2);
+  // Wine's console takes the Enter key as a terminal sends it, CR alone (a line feed would be a
+  // second, empty line); the terminal of a POSIX console passes CR LF on as it comes.
+  const std::string enter = kProgramOnWindows ? "\r" : "\r\n";
+  const std::string answers =
+      input_name + enter + "1" + enter + output_name + enter + "3 2 1" + enter;
+  TempDir expected_dir;
+  testing::write_file(expected_dir.file("in.ucn"), input);
+  const ProgramResult expected =
+      answer(expected_dir, "in.ucn\n1\nout.ucn\n3 2 1\n", InputFrom::kFile);
+  ASSERT_EQ(expected.exit_status, 0) << expected.error;
+  const std::string restart = testing::read_file(expected_dir.file("out.ucn"));
+
+  std::vector<std::string> code_pages = {""};  // the console as it comes
+  if (kProgramOnWindows) code_pages.insert(code_pages.end(), {"437", "850"});
+  for (const std::string& code_page : code_pages) {
+    SCOPED_TRACE(code_page.empty() ? "the console as it comes" : "code page " + code_page);
+    TempDir dir;
+    testing::write_file(dir.file(input_name), input);
+    ProgramRun run;
+    run.directory = dir.path();
+    run.input = answers;
+    run.input_from = InputFrom::kConsole;
+    run.input_file = input_name;
+    run.output_file = output_name;
+    if (!code_page.empty()) testing::run_in_cmd(run, "chcp " + code_page + " & ");
+    const ProgramResult r = run_program(run);
+    EXPECT_EQ(r.exit_status, 0) << r.error;
+    EXPECT_EQ(r.error, "");
+    if (!code_page.empty()) {
+      EXPECT_TRUE(r.output.starts_with("Active code page: " + code_page + "\r\n")) << r.output;
+    }
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{input_name, output_name}));
+    EXPECT_EQ(testing::read_file(dir.file(output_name)), restart);
+    EXPECT_EQ(testing::read_file(dir.file(input_name)), input);
+  }
+}
+
+// A name pasted from Explorer's "Copy as path" comes in double quotes: on Windows, where no name
+// holds a quote, they are taken off (from a file and typed alike); elsewhere a quote is part of
+// the name, and the quoted name names the file whose name has the quotes.
+TEST(Answers, ANameInDoubleQuotesIsTheNameInsideOnWindowsOnly) {
+  const std::string input = one_layer(1, 3, 2);
+  TempDir expected_dir;
+  testing::write_file(expected_dir.file("in.ucn"), input);
+  ASSERT_EQ(answer(expected_dir, "in.ucn\n1\nout.ucn\n3 2 1\n").exit_status, 0);
+  const std::string restart = testing::read_file(expected_dir.file("out.ucn"));
+
+  for (InputFrom from : {InputFrom::kFile, InputFrom::kConsole}) {
+    SCOPED_TRACE(from == InputFrom::kFile ? "from a file" : "typed");
+    const std::string enter = from == InputFrom::kConsole && kProgramOnWindows ? "\r" : "\r\n";
+    TempDir dir;
+    testing::write_file(dir.file("in.ucn"), input);
+    // As "Copy as path" gives it: the whole path (Wine's drive Z: is the root).
+    std::string folder = dir.path();
+    if (kProgramOnWindows) {
+      folder = "Z:" + replace_all(folder, "/", "\\");
+    }
+    const std::string separator = kProgramOnWindows ? "\\" : "/";
+    const std::string input_answer = "\"" + folder + separator + "in.ucn\"";
+    ProgramRun run;
+    run.directory = dir.path();
+    run.input_from = from;
+    run.input = input_answer + enter + "1" + enter + "\"out.ucn\"" + enter + "3 2 1" + enter;
+    if (kProgramOnWindows) {
+      run.input_file = "in.ucn";
+      run.output_file = "out.ucn";
+      const ProgramResult r = run_program(run);
+      EXPECT_EQ(r.exit_status, 0) << r.error;
+      EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.ucn", "out.ucn"}));
+      EXPECT_EQ(testing::read_file(dir.file("out.ucn")), restart);
+      continue;
+    }
+    run.input_file = input_answer;
+    const ProgramResult missing = run_program(run);
+    EXPECT_EQ(missing.exit_status, 12);
+    EXPECT_TRUE(
+        missing.error.starts_with("No such file or directory (open, errno=2, unit=10).\r\n"))
+        << missing.error;
+    // The quotes belong to the names: the file named with them is read, the one named with
+    // them is written.
+    TempDir quoted;
+    testing::write_file(quoted.file("\"in.ucn\""), input);
+    run.directory = quoted.path();
+    run.input = "\"in.ucn\"" + enter + "1" + enter + "\"out.ucn\"" + enter + "3 2 1" + enter;
+    run.input_file = "\"in.ucn\"";
+    run.output_file = "\"out.ucn\"";
+    const ProgramResult r = run_program(run);
+    EXPECT_EQ(r.exit_status, 0) << r.error;
+    EXPECT_EQ(testing::read_file(quoted.file("\"out.ucn\"")), restart);
+  }
 }
 
 // `text` (ASCII or Latin-1) in UTF-16 with its byte-order mark, as Windows PowerShell writes it.

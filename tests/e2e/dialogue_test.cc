@@ -179,7 +179,8 @@ TEST(Dialogue, WriteToClosedPipeOrFullDeviceIsASevereReportForUnit6) {
     std::string report;
   };
   // Redirected output is passed on at the end of the run: no traceback line. The extraction has
-  // run by then, so the output file holds its write-out: the input's one layer.
+  // run by then, but the run has failed: the output file is not made (its temporary file is
+  // removed).
   const std::vector<Case> cases = {
       {OutputTo::kClosedPipe, "An I/O error was detected in flush (" + testing::kClosedPipe.inside +
                                   ", errno=" + std::to_string(testing::kClosedPipe.code) +
@@ -196,7 +197,7 @@ TEST(Dialogue, WriteToClosedPipeOrFullDeviceIsASevereReportForUnit6) {
     EXPECT_EQ(r.exit_status, 12);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.error, c.report);
-    EXPECT_EQ(testing::read_file(dir.file("out.ucn")), write_out);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.ucn"});
   }
 }
 

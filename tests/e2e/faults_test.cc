@@ -349,6 +349,11 @@ TEST(Faults, StandardOutputFailingWhenItsBufferFillsMidRun) {
   }
 }
 
+mode_t mode_of(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
 // Limits the size of the files the child writes; the program must turn a write past it into a
 // failure of its own (the limit's signal would otherwise end it).
 void limit_file_size(rlim_t bytes) {
@@ -360,14 +365,15 @@ void limit_file_size(rlim_t bytes) {
   }
 }
 
-// A file size limit makes the output file refuse its bytes past a point, as a full disk would: the
-// flush that reaches it writes what fits, fails, and the end of the run cuts the longer old file
-// back to what was written. Met while the values are written (statement 96), or at the end of the
-// run for a write-out that stayed in the buffer (no traceback line). The captured standard error
-// is a file too, so every limit leaves room for the report. The program starts with the signal
-// that the limit raises (SIGXFSZ) at its default action, which would kill it: it must ignore the
-// signal itself to see the failed write.
-TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
+// A file size limit makes the output's temporary file refuse its bytes past a point, as a full
+// disk would: the flush that reaches it fails, and the end of the failed run removes the temporary
+// file, so that an existing output keeps every byte and its permission bits, and a missing one is
+// not made. Met while the values are written (statement 96), or at the end of the run for a
+// write-out that stayed in the buffer (no traceback line). The captured standard error is a file
+// too, so every limit leaves room for the report. The program starts with the signal that the
+// limit raises (SIGXFSZ) at its default action, which would kill it: it must ignore the signal
+// itself to see the failed write.
+TEST(Faults, OutputRefusedPartWayIsLeftAsItWas) {
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixLimit);
   struct Case {
     int style;
@@ -393,25 +399,37 @@ TEST(Faults, OutputRefusedPartWayIsCutToWhatWasWritten) {
       input += pair(c.style, h, static_cast<std::uint32_t>(layer * 10000));
     }
     ASSERT_GT(input.size(), c.limit);
-    TempDir dir;
-    write_file(dir.file("in.ucn"), input);
-    write_file(dir.file("out.ucn"), std::string(input.size() + 1000, 'o'));
-    ProgramRun run =
-        dialogue(dir, "in.ucn", c.style, "out.ucn", std::to_string(c.columns) + " 2 3");
-    run.output_to = OutputTo::kConsole;  // not a file, so the limit leaves it alone
-    run.in_child = [&c] { limit_file_size(c.limit); };
-    ProgramResult r = run_program(run);
-    EXPECT_EQ(r.signal, 0) << c.limit;
-    EXPECT_EQ(r.exit_status, 12) << c.limit;
-    EXPECT_EQ(r.error, c.report) << c.limit;
-    EXPECT_EQ(read_file(dir.file("out.ucn")), input.substr(0, c.limit)) << c.limit;
+    for (bool existed : {true, false}) {
+      TempDir dir;
+      write_file(dir.file("in.ucn"), input);
+      const std::string old_output(input.size() + 1000, 'o');
+      if (existed) {
+        write_file(dir.file("out.ucn"), old_output);
+        chmod(dir.file("out.ucn").c_str(), 0640);
+      }
+      ProgramRun run =
+          dialogue(dir, "in.ucn", c.style, "out.ucn", std::to_string(c.columns) + " 2 3");
+      run.output_to = OutputTo::kConsole;  // not a file, so the limit leaves it alone
+      run.in_child = [&c] { limit_file_size(c.limit); };
+      ProgramResult r = run_program(run);
+      EXPECT_EQ(r.signal, 0) << c.limit;
+      EXPECT_EQ(r.exit_status, 12) << c.limit;
+      EXPECT_EQ(r.error, c.report) << c.limit;
+      EXPECT_TRUE(read_file_or_none(dir.file("out.ucn")) == (existed ? old_output : kNoFile))
+          << c.limit << (existed ? ", existing output" : ", no output before");
+      if (existed) {
+        EXPECT_EQ(mode_of(dir.file("out.ucn")), 0640u) << c.limit;
+      }
+      EXPECT_EQ(dir.entries().size(), existed ? 2u : 1u) << c.limit << ": a file left";
+    }
   }
 }
 
 // Records larger than the buffer are written straight from the grid, yet the write that meets the
 // limit is the one that a buffer filled and passed on in turn would make: here the end-of-run
 // flush of the last 3704 bytes (no traceback line), or the flush that the second layer's header
-// fills (statement 95). Both inputs hold layer 1 only; layer 2 is written as zeros.
+// fills (statement 95). Both inputs hold layer 1 only; layer 2 would be written as zeros. The
+// failed run makes no output.
 TEST(Faults, LimitMetWhereTheBufferMeetsIt) {
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixLimit);
   struct Case {
@@ -425,14 +443,10 @@ TEST(Faults, LimitMetWhereTheBufferMeetsIt) {
       {4080, 1, 16000, too_large + traceback(95)},
   };
   for (const Case& c : cases) {
-    const std::size_t values = static_cast<std::size_t>(c.columns) * c.rows;
     HeaderFields only = layer_header(1);
     only.columns = c.columns;
     only.rows = c.rows;
     const std::string input = pair(2, only, 7);
-    std::string write_out = input;
-    only.layer = 2;
-    write_out += header_payload(only) + std::string(4 * values, '\0');
     TempDir dir;
     write_file(dir.file("in.ucn"), input);
     ProgramRun run = dialogue(dir, "in.ucn", 2, "out.ucn",
@@ -442,7 +456,7 @@ TEST(Faults, LimitMetWhereTheBufferMeetsIt) {
     ProgramResult r = run_program(run);
     EXPECT_EQ(r.exit_status, 12) << c.limit;
     EXPECT_EQ(r.error, c.report) << c.limit;
-    EXPECT_EQ(read_file(dir.file("out.ucn")), write_out.substr(0, c.limit)) << c.limit;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.ucn"}) << c.limit;
   }
 }
 

@@ -108,8 +108,8 @@ TEST(NoRestartFile, InputNameThatNamesNoFileIsReportedAtItsOpen) {
 
 // An input without one complete layer header holds nothing to restart from: the first header
 // read ends the run with the report that a values read gives for the same condition, at statement
-// 76, for any layer count, and nothing is written. An output that did not exist is still created
-// (empty) at its open. After one complete pair a failed header read ends the scan quietly, as it
+// 76, for any layer count, and nothing is written: an output that did not exist is still missing,
+// an existing one keeps its bytes. After one complete pair a failed header read ends the scan quietly, as it
 // always has, and the header fields that it completed are carried into the restart file, which
 // the run then reports: the layer's array is not of the saved time that its header now says.
 TEST(NoRestartFile, InputWithoutOneCompleteHeaderIsReportedAtTheFirstHeaderRead) {
@@ -130,7 +130,7 @@ TEST(NoRestartFile, InputWithoutOneCompleteHeaderIsReportedAtTheFirstHeaderRead)
     int style;
     std::string input;
     std::string grid;
-    bool old_output;  // the output file exists before the run, else the run creates it
+    bool old_output;  // the output file exists before the run
     int status;
     std::string report;
     std::string output_after;  // the output when the run wrote one
@@ -164,11 +164,7 @@ TEST(NoRestartFile, InputWithoutOneCompleteHeaderIsReportedAtTheFirstHeaderRead)
     EXPECT_EQ(r.output, screen_up_to(kGridPrompt)) << c.name;
     EXPECT_EQ(r.error, c.report) << c.name;
     Files after = before;
-    if (!c.output_after.empty()) {
-      after["out.ucn"] = c.output_after;
-    } else if (!c.old_output) {
-      after["out.ucn"] = "";
-    }
+    if (!c.output_after.empty()) after["out.ucn"] = c.output_after;
     EXPECT_EQ(files_in(dir), after) << c.name;
   }
 }

@@ -57,7 +57,7 @@ Seen run_on(const std::string& input_path, const Grid& g) {
   run.input_file.clear();  // the input lies outside the run's directory
   Seen seen;
   seen.result = run_program(run);
-  seen.output = read_file(dir.file("out.ucn"));
+  seen.output = read_file_or_none(dir.file("out.ucn"));
   return seen;
 }
 

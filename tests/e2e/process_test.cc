@@ -69,35 +69,31 @@ bool all_bytes_are(int fd, std::uint64_t offset, std::size_t count, char byte) {
          bytes == std::string(count, byte);
 }
 
-bool same_bytes(const std::string& a, const std::string& b) {
-  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-  std::string ca(1 << 20, '\0'), cb(1 << 20, '\0');
-  while (fa && fb) {
-    fa.read(ca.data(), static_cast<std::streamsize>(ca.size()));
-    fb.read(cb.data(), static_cast<std::streamsize>(cb.size()));
-    if (fa.gcount() != fb.gcount() || ca.compare(0, fa.gcount(), cb, 0, fb.gcount()) != 0)
-      return false;
-  }
-  return !fa && !fb;
-}
-
-// A raw write-out of 256 MiB over an older, longer output file of 'o' bytes: the input holds
-// layer 1 only, so layers 2 to 64 are written as zeros.
+// A raw write-out of 256 MiB, over an older, longer output file of 'o' bytes or where there was
+// none: the input holds layer 1 only, so layers 2 to 64 are written as zeros.
 constexpr std::int32_t kSide = 1024;
 constexpr std::int32_t kLayers = 64;
 constexpr std::uint64_t kRestartBytes = kLayers * (44 + 4ull * kSide * kSide);
 constexpr std::uint64_t kOldBytes = kRestartBytes + 65536;
 constexpr std::size_t kTail = 4096;
 
+// The temporary file in `dir` that the program writes the restart file into, if any.
+std::string temporary_in(const TempDir& dir) {
+  for (const std::string& name : dir.entries())
+    if (name.starts_with(".fc-")) return dir.file(name);
+  return "";
+}
+
 struct LargeWriteOut {
   TempDir dir;
   std::string output = dir.file("out.ucn");
 
-  LargeWriteOut() {
+  explicit LargeWriteOut(bool old_output = true) {
     HeaderFields h;
     h.columns = kSide;
     h.rows = kSide;
     write_file(dir.file("in.ucn"), pair(2, h, 7));
+    if (!old_output) return;
     const std::string chunk(1 << 20, 'o');
     std::ofstream out(output, std::ios::binary);
     for (std::uint64_t done = 0; done < kOldBytes; done += chunk.size()) {
@@ -115,53 +111,46 @@ struct LargeWriteOut {
     return r;
   }
 
-  // Waits for the first bytes of the write-out, stops the program, and tells whether it stopped
-  // inside the write-out: the last bytes of the new file are still the old ones.
+  // Waits for the first bytes of the write-out in the temporary file, stops the program, and
+  // tells whether it stopped inside the write-out: the temporary file is not yet whole.
   bool stop_in_write_out(pid_t pid) const {
-    const int fd = open(output.c_str(), O_RDONLY | O_CLOEXEC);
     const time_t deadline = time(nullptr) + 60;
-    while (all_bytes_are(fd, 0, 4, 'o') && !has_ended(pid) && time(nullptr) < deadline) usleep(50);
+    std::string temporary;
+    while (!has_ended(pid) && time(nullptr) < deadline &&
+           ((temporary = temporary_in(dir)).empty() || file_size(temporary) == 0)) {
+      usleep(50);
+    }
     kill(pid, SIGSTOP);
     // Either the stop or the end of a program that ended first; neither is collected here.
     siginfo_t info = {};
     const bool stopped =
         waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WEXITED | WNOWAIT) == 0 &&
         info.si_code == CLD_STOPPED;
-    const bool inside = stopped && all_bytes_are(fd, kRestartBytes - kTail, kTail, 'o');
-    close(fd);
-    return inside;
+    return stopped && !temporary_in(dir).empty() && file_size(temporary_in(dir)) < kRestartBytes;
   }
 };
 
-TEST(Interrupts, HeldFromTheWriteOutUntilTheFilesAreFinished) {
+// An interrupt during the write-out ends the program at once by that signal: the temporary file
+// is removed, and the output is as it was (every old byte, or still missing). A second interrupt
+// changes nothing of that.
+TEST(Interrupts, DuringTheWriteOutLeaveTheOutputAsItWas) {
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixSignals);
-  LargeWriteOut reference;
-  ProgramResult plain = run_program(reference.run());
-  // Complete, with the warning that layers 2 to 64 are zeros.
-  ASSERT_EQ(plain.exit_status, 4);
-  ASSERT_EQ(plain.error,
-            "Warning: layers 2-64 are not in the input file; they were written with zero "
-            "values.\r\n");
-  ASSERT_EQ(file_size(reference.output), kRestartBytes);
-
   struct Case {
     std::vector<int> signals;  // sent together while the program is stopped in its write-out
-    bool finished;             // the run finishes its files before it ends
+    bool old_output;
   };
   const std::vector<Case> cases = {
-      {{SIGINT}, true},
-      {{SIGTERM}, true},
-      {{SIGHUP}, true},
-      // The second interrupt ends the run at once: the write-out stays part new, part old.
-      {{SIGTERM, SIGINT}, false},
+      {{SIGINT}, true},  {{SIGTERM}, true},         {{SIGHUP}, true},
+      {{SIGINT}, false}, {{SIGTERM, SIGINT}, true},
   };
   for (const Case& c : cases) {
     const std::string name = "signal " + std::to_string(c.signals.front()) +
-                             (c.signals.size() > 1 ? " and another" : "");
+                             (c.signals.size() > 1 ? " and another" : "") +
+                             (c.old_output ? "" : ", no output before");
     // The program may finish its write-out before the test has stopped it: then it tries again.
     bool caught = false;
     for (int attempt = 0; attempt < 3 && !caught; ++attempt) {
-      LargeWriteOut w;
+      LargeWriteOut w(c.old_output);
       ProgramRun run = w.run();
       run.while_running = [&](pid_t pid) {
         caught = w.stop_in_write_out(pid);
@@ -172,18 +161,18 @@ TEST(Interrupts, HeldFromTheWriteOutUntilTheFilesAreFinished) {
       ProgramResult r = run_program(run);
       if (!caught) continue;
       EXPECT_EQ(r.exit_status, -1) << name;
-      if (c.finished) {
-        // The files finished, the warnings of the restart file come before the end by the signal.
-        EXPECT_EQ(r.error, plain.error) << name;
-        EXPECT_EQ(r.signal, c.signals.front()) << name;
-        EXPECT_TRUE(same_bytes(w.output, reference.output)) << name;
-      } else {
-        EXPECT_EQ(r.error, "") << name;
-        EXPECT_TRUE(r.signal == c.signals[0] || r.signal == c.signals[1]) << name << r.signal;
+      EXPECT_EQ(r.error, "") << name;
+      EXPECT_TRUE(std::find(c.signals.begin(), c.signals.end(), r.signal) != c.signals.end())
+          << name << ": " << r.signal;
+      EXPECT_EQ(temporary_in(w.dir), "") << name << ": the temporary file is left";
+      if (c.old_output) {
         const int fd = open(w.output.c_str(), O_RDONLY | O_CLOEXEC);
         EXPECT_EQ(file_size(w.output), kOldBytes) << name;
-        EXPECT_TRUE(all_bytes_are(fd, kRestartBytes - kTail, kTail, 'o')) << name;
+        EXPECT_TRUE(all_bytes_are(fd, 0, kTail, 'o')) << name;
+        EXPECT_TRUE(all_bytes_are(fd, kOldBytes - kTail, kTail, 'o')) << name;
         close(fd);
+      } else {
+        EXPECT_FALSE(file_exists(w.output)) << name;
       }
     }
     EXPECT_TRUE(caught) << name << ": the write-out ended three times before it could be stopped";

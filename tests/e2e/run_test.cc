@@ -70,18 +70,6 @@ TEST(Run, FullDeviceAsRawOutput) {
   }
 }
 
-TEST(Run, SameFileForInputAndOutput) {
-  TempDir dir;
-  std::string input =
-      pair(1, layer_header(2), 10) + pair(1, layer_header(1), 20) + pair(1, layer_header(2), 30);
-  write_file(dir.file("same.ucn"), input);
-  ProgramResult r = run_with(dir, "same.ucn", 1, "same.ucn", "3 2 2");
-  EXPECT_EQ(r.exit_status, 0);
-  HeaderFields h1 = layer_header(1), h2 = layer_header(2);
-  EXPECT_EQ(read_file(dir.file("same.ucn")), pair(1, h1, 20) + pair(1, h2, 30));
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"same.ucn"});
-}
-
 // A directory is refused at the unit's first transfer: for the input the first header read, for
 // the output the first write. An existing output file keeps every byte.
 TEST(Run, DirectoryAsEitherUnitIsAnErrorAtItsFirstTransfer) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <set>
@@ -63,7 +64,7 @@ Extracted extract(const std::string& input, int style, GridSize grid,
   e.end = run.end;
   e.statement = run.statement;
   e.console = run.console;
-  e.output = read_file(dir.file("out.ucn"));
+  e.output = read_file_or_none(dir.file("out.ucn"));
   e.warnings = run.warnings;
   EXPECT_EQ(read_file(dir.file("in.ucn")), input) << "the input file changed";
   return e;
@@ -160,7 +161,7 @@ TEST(Extraction, ShortValuesRecordEndsTheRunWithEndOfRecord) {
   Extracted e = extract(input, 1, {3, 2, 1});
   EXPECT_EQ(e.end, "End of record was detected (unit=10).");
   EXPECT_EQ(e.statement, 88);
-  EXPECT_EQ(e.output, "");
+  EXPECT_EQ(e.output, kNoFile);
 }
 
 TEST(Extraction, TruncatedHeaderEndsTheScanAndItsCompletedFieldsAreCarried) {
@@ -252,22 +253,36 @@ TEST(Extraction, ZeroColumnsConsumeWholeFramedRecordsButRawStopsAtTheEnd) {
   EXPECT_EQ(raw.end, "An endfile record was detected in a READ statement (unit=10).");
 }
 
-TEST(Extraction, SameFileForInputAndOutputHoldsTheWriteOutOnly) {
+// An output name that names the input file, by the same name, another spelling or a link, is
+// refused at the output's open: the input keeps every byte.
+TEST(Extraction, OutputNameOfTheInputFileIsRefusedAtTheOutputsOpen) {
   TempDir dir;
-  std::string input;
-  for (int time = 1; time <= 3; ++time) {
-    for (int layer = 1; layer <= 2; ++layer)
-      input += pair(1, header(layer, time, 50, 50), seed_of(layer, time));
-  }
+  const std::string input = pair(1, header(1, 1), 1);
   write_file(dir.file("same.ucn"), input);
-  const ExtractionRun run =
-      run_extraction_on(process_disk(), dir.file("same.ucn"), dir.file("same.ucn"),
-                        Style::kRecordFramed, {50, 50, 2});
-  EXPECT_EQ(run.end, "written");
-  EXPECT_TRUE(run.finishing.empty());
-  HeaderFields h1 = header(1, 3, 50, 50), h2 = header(2, 3, 50, 50);
-  EXPECT_EQ(read_file(dir.file("same.ucn")),
-            pair(1, h1, seed_of(1, 3)) + pair(1, h2, seed_of(2, 3)));
+  std::filesystem::create_hard_link(dir.file("same.ucn"), dir.file("hard.ucn"));
+  std::filesystem::create_directory(dir.file("sub"));
+  std::vector<std::string> names = {dir.file("same.ucn"), dir.path() + "/./same.ucn",
+                                    dir.path() + "/sub/../same.ucn", dir.file("hard.ucn")};
+  std::vector<std::string> entries = {"hard.ucn", "same.ucn", "sub"};
+#ifdef _WIN32
+  names.push_back(dir.file("SAME.UCN"));  // letter case names the same file
+#else
+  std::filesystem::create_symlink("same.ucn", dir.file("soft.ucn"));
+  names.push_back(dir.file("soft.ucn"));
+  entries = {"hard.ucn", "same.ucn", "soft.ucn", "sub"};
+#endif
+  for (const std::string& name : names) {
+    const ExtractionRun run = run_extraction_on(process_disk(), dir.file("same.ucn"), name,
+                                                Style::kRecordFramed, {3, 2, 1});
+    EXPECT_EQ(run.end,
+              "The output file is the input file; give the restart file a name of its own "
+              "(unit=11).")
+        << name;
+    EXPECT_EQ(run.severity, Severity::kError) << name;
+    EXPECT_EQ(run.statement, statement::kOpenOutput) << name;
+    EXPECT_EQ(read_file(dir.file("same.ucn")), input) << name;
+  }
+  EXPECT_EQ(dir.entries(), entries);
 }
 
 // A long values record that holds, where the next pairs would lie, what looks like a pair of
@@ -374,7 +389,8 @@ Extracted extract_changing(const std::string& input,
   ExtractionRun run =
       run_extraction_on(disk, path, dir.file("out.ucn"), static_cast<Style>(style), grid, mode);
   if (changed != nullptr) *changed = disk.changed() ? read_file(path) : "";
-  return {run.end, run.statement, run.console, read_file(dir.file("out.ucn")), run.warnings};
+  return {run.end, run.statement, run.console, read_file_or_none(dir.file("out.ucn")),
+          run.warnings};
 }
 
 Extracted extract_changing(const std::string& input,
@@ -708,8 +724,8 @@ TEST(Extraction, FileOfReportedSizeZeroIsReadToWhereItsReadsEnd) {
           SizelessDisk disk;
           const ExtractionRun run = run_extraction_on(disk, dir.file("in.ucn"), dir.file("out.ucn"),
                                                       static_cast<Style>(style), grid, mode);
-          const Extracted e = {run.end, run.statement, run.console, read_file(dir.file("out.ucn")),
-                               run.warnings};
+          const Extracted e = {run.end, run.statement, run.console,
+                               read_file_or_none(dir.file("out.ucn")), run.warnings};
           EXPECT_EQ(e, sequential)
               << "grid " << grid.column_count << "x" << grid.row_count << " style " << style
               << " mode " << static_cast<int>(mode) << (input.size() < whole.size() ? ", cut" : "");

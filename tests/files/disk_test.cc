@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/platform_texts.h"
 #include "support/temp_dir.h"
@@ -147,15 +149,48 @@ TEST(ProcessDisk, NamesAreUtf8OrElseInTheAnsiCodePage) {
 #else
   TempDir dir;
   Disk& disk = process_disk();
-  const char* failed_call = nullptr;
-  ASSERT_EQ(disk.create_empty(dir.file("caf\xC3\xA9.ucn"), failed_call), 0);
+  // A file made as an output is: its temporary file put in the place of the name.
+  const auto make = [&](const std::string& name) {
+    std::string temporary;
+    const PlatformResult made = disk.create_temporary(name, temporary);
+    ASSERT_EQ(made.error, 0) << name;
+    ASSERT_EQ(disk.close(static_cast<Handle>(made.value)), 0);
+    ASSERT_EQ(disk.replace(temporary, name), 0) << name;
+  };
+  make(dir.file("caf\xC3\xA9.ucn"));
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.path()) / L"caf\u00e9.ucn"));
   // Not UTF-8: the name means what it means to the system's own narrow-character calls.
   const std::string ansi_name = dir.file("na\xEFve.ucn");
-  ASSERT_EQ(disk.create_empty(ansi_name, failed_call), 0);
+  make(ansi_name);
   EXPECT_NE(GetFileAttributesA(ansi_name.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(dir.entries().size(), 2u);
 #endif
+}
+
+// A file's identity is the same under every name of it and differs between files: what the
+// output's open compares with the input's.
+TEST(ProcessDisk, IdentityTellsOneFileUnderEveryNameOfIt) {
+  TempDir dir;
+  Disk& disk = process_disk();
+  write_file(dir.file("one.ucn"), "one");
+  write_file(dir.file("two.ucn"), "two");
+  std::filesystem::create_directory(dir.file("sub"));
+  std::filesystem::create_hard_link(dir.file("one.ucn"), dir.file("hard.ucn"));
+  const FileIdentity one = disk.query(dir.file("one.ucn")).identity;
+  ASSERT_TRUE(one.known);
+  std::vector<std::string> same = {dir.path() + "/./one.ucn", dir.path() + "/sub/../one.ucn",
+                                   dir.file("hard.ucn")};
+#ifdef _WIN32
+  same.push_back(dir.file("ONE.UCN"));
+#else
+  std::filesystem::create_symlink("one.ucn", dir.file("soft.ucn"));
+  same.push_back(dir.file("soft.ucn"));
+#endif
+  for (const std::string& name : same) {
+    EXPECT_TRUE(disk.query(name).identity.same_file_as(one)) << name;
+  }
+  EXPECT_FALSE(disk.query(dir.file("two.ucn")).identity.same_file_as(one));
+  EXPECT_FALSE(disk.query(dir.file("none.ucn")).identity.same_file_as(one));
 }
 
 }  // namespace

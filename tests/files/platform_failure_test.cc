@@ -47,13 +47,25 @@ class FaultyDisk final : public ForwardingDisk {
   std::int64_t unreadable = -1;
   bool hands_out = false;
 
-  int create_empty(const std::string& path, const char*& failed_call) override {
-    int real_error = real_.create_empty(path, failed_call);
+  int try_create(const std::string& path, const char*& failed_call) override {
+    int real_error = real_.try_create(path, failed_call);
     if (int e = error("create")) {
       failed_call = "close";
       return e;
     }
     return real_error;
+  }
+  PlatformResult create_temporary(const std::string& path, std::string& temporary) override {
+    if (int e = error("temporary")) return {0, e};
+    return real_.create_temporary(path, temporary);
+  }
+  int replace(const std::string& temporary, const std::string& path) override {
+    if (int e = error("replace")) return e;
+    return real_.replace(temporary, path);
+  }
+  int remove(const std::string& path) override {
+    if (int e = error("remove")) return e;
+    return real_.remove(path);
   }
   PlatformResult open(const std::string& path, Access access, IfMissing if_missing) override {
     if (int e = error("open")) return {0, e};
@@ -142,6 +154,7 @@ struct Ending {
   std::string end;                     // "written", or the failure's message and statement
   std::vector<std::string> finishing;  // reports while finishing
   std::string output;
+  int temporaries = 0;  // temporary files left in the folder
 };
 
 // Runs the extraction of `input` with the faults; the output file holds `old_output` before, or
@@ -158,6 +171,7 @@ Ending run_with_faults(FaultyDisk& disk, const std::string& input, const std::st
   r.end = run.end == "written" ? run.end : run.end + " @" + std::to_string(run.statement);
   r.finishing = run.finishing;
   r.output = file_exists(dir.file("out.ucn")) ? read_file(dir.file("out.ucn")) : "(none)";
+  for (const std::string& name : dir.entries()) r.temporaries += name.starts_with(".fc-") ? 1 : 0;
   return r;
 }
 
@@ -256,15 +270,39 @@ TEST(PlatformFailure, EachFailedCallGivesItsLineWhereTheRunMeetsIt) {
        {6, 1, 2},
        io + "ReadFile" + io_code + ", unit=10). @88",
        {}},
-      {"cutting the longer output back",
-       {{"truncate", {1, 1, kIoError.code}}},
+      {"creating the output's temporary file",
+       {{"temporary", {1, 1, kAccessDenied.code}}},
+       small,
+       old,
+       {6, 1, 2},
+       denied + "CreateFile" + denied_code + ", unit=11). @95",
+       {}},
+      {"creating the temporary file of an output that did not exist",
+       {{"temporary", {1, 1, kDiskFull.code}}},
+       small,
+       "",
+       {6, 1, 2},
+       full + "CreateFile" + full_code + ", unit=11). @95",
+       {}},
+      {"putting the temporary file in the output's place",
+       {{"replace", {1, 1, kAccessDenied.code}}},
        small,
        old,
        {6, 1, 2},
        "written",
-       {io + "SetEndOfFile" + io_code + ", unit=11)."}},
+       {denied + "MoveFileEx" + denied_code + ", unit=11)."}},
+      {"removing the temporary file after a failed flush",
+       {{"write", {1, 1, kDiskFull.code}}, {"remove", {1, 1, kIoError.code}}},
+       small,
+       old,
+       {6, 1, 2},
+       "written",
+       {full + "WriteFile" + full_code + ", unit=11).",
+        io + "DeleteFile" + io_code + ", unit=11)."}},
+      // Closed in turn: the existing output once it has been checked at its first write, the
+      // input, the temporary file.
       {"closing the input; the output is still finished",
-       {{"close", {1, 1, kIoError.code}}},
+       {{"close", {2, 2, kIoError.code}}},
        small,
        old,
        {6, 1, 2},
@@ -282,12 +320,14 @@ TEST(PlatformFailure, EachFailedCallGivesItsLineWhereTheRunMeetsIt) {
       Ending r = run_with_faults(disk, c.input, c.old_output, c.grid);
       EXPECT_EQ(r.end, c.end) << which;
       EXPECT_EQ(r.finishing, c.finishing) << which;
-      if (c.end != "written" && !c.old_output.empty()) {
-        EXPECT_EQ(r.output, c.old_output) << which << ": nothing written, old content kept";
-      }
-      if (c.end == "written" && c.finishing.empty()) {
+      if (c.end != "written" || !c.finishing.empty()) {
+        EXPECT_EQ(r.output, c.old_output.empty() ? "(none)" : c.old_output)
+            << which << ": a failed run leaves the output as it was";
+      } else {
         EXPECT_EQ(r.output, c.input) << which << ": the restart file of the input";
       }
+      // Only a removal that fails leaves the temporary file, and its line says so.
+      EXPECT_EQ(r.temporaries, c.fail.contains("remove") ? 1 : 0) << which;
     }
   }
 }
@@ -364,11 +404,10 @@ TEST(PlatformFailure, UnreadableByteGivesOnEveryScanTheReportOfThePlainScan) {
   EXPECT_EQ(statements, (std::set<int>{statement::kReadLayerHeader, statement::kReadLayerValues}));
 }
 
-TEST(PlatformFailure, FailedFlushKeepsWhatReachedTheFileAndCutsTheRest) {
+TEST(PlatformFailure, FailedFlushLeavesTheOutputAsItWas) {
   // Layers larger than the buffer: the first write passes on the first buffer's worth, the second
-  // one, while the second values record is written, fails. The file holds what the first write
-  // reached, cut back from its longer old content; the bytes still in the buffer are lost with the
-  // failure.
+  // one, while the second values record is written, fails. The temporary file that held the first
+  // write is removed; the old output keeps every byte.
   const std::string input = pair(1, layer_of(3000, 1), 1) + pair(1, layer_of(3000, 2), 9);
   FaultyDisk disk;
   disk.fail = {{"write", {2, 2, kDiskFull.code}}};
@@ -376,7 +415,8 @@ TEST(PlatformFailure, FailedFlushKeepsWhatReachedTheFileAndCutsTheRest) {
   EXPECT_EQ(r.end, kDiskFull.text + " (WriteFile, errno=" + std::to_string(kDiskFull.code) +
                        ", unit=11). @96");
   EXPECT_TRUE(r.finishing.empty());
-  EXPECT_EQ(r.output, input.substr(0, 8192));
+  EXPECT_TRUE(r.output == std::string(100000, 'o'));
+  EXPECT_EQ(r.temporaries, 0);
 }
 
 }  // namespace

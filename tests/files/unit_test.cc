@@ -11,11 +11,16 @@
 #include "console/name_field.h"
 #include "files/file_policy.h"
 #include "files/layer_records.h"
+#include "files/temporary_name.h"
 #include "report/statements.h"
 #include "report/units.h"
 #include "support/platform_texts.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace finalcon {
 namespace {
@@ -358,12 +363,23 @@ TEST_F(FileFixture, FullDeviceReportsWhileFinishingAndTheFinishingGoesOn) {
   out.finish(kNoReport);  // closed: a second finish has nothing to do
 }
 
-// The output unit creates a missing file at its open; the input unit reports it and creates
-// nothing, at its open and, for a file that has gone since, at its first transfer.
+// The output unit tries the creation of a missing file at its open and leaves nothing (the end of
+// the run makes it); the input unit reports it and creates nothing, at its open and, for a file
+// that has gone since, at its first transfer.
 TEST_F(FileFixture, MissingFileIsCreatedOrReportedAsTheOpenSays) {
   output.open(make_name_field(dir.file("new.ucn")), Style::kRecordFramed, 57);
-  EXPECT_EQ(read_file(dir.file("new.ucn")), "");
+  EXPECT_FALSE(file_exists(dir.file("new.ucn")));
   output.finish(kNoReport);
+  EXPECT_FALSE(file_exists(dir.file("new.ucn")));
+  try {
+    Unit nowhere{process_disk(), unit::kOutputFile};
+    nowhere.open(make_name_field(dir.file("no/new.ucn")), Style::kRaw, 57);
+    ADD_FAILURE() << "an output in a missing folder was opened";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.message, kRuntimeNoSuchFile.text + " (open, errno=" +
+                             std::to_string(kRuntimeNoSuchFile.code) + ", unit=11).");
+    EXPECT_EQ(f.statement, 57);
+  }
 
   try {
     input.open(make_name_field(dir.file("typo.ucn")), Style::kRecordFramed, 50, IfMissing::kFail);
@@ -415,6 +431,154 @@ TEST(NameField, PathRules) {
     }
   }
 }
+
+// Where a name cannot hold a double quote, one pair around the whole name is quoting (Explorer's
+// "Copy as path"); elsewhere, and in any other place, a quote is part of the name.
+TEST(NameField, QuotesAroundANameAreQuotingWhereNoNameHoldsAQuote) {
+  struct Case {
+    std::string field;
+    bool valid;
+    std::string path;  // with quotes around the name taken as quoting
+  };
+  const Case cases[] = {
+      {"\"C:\\models\\run 1\\conc.ucn\"", true, "C:\\models\\run 1\\conc.ucn"},
+      {"\"RESTART.UCN\"   ", true, "RESTART.UCN"},                       // trailing blanks go first
+      {"\"" + std::string(78, 'a') + "\"", true, std::string(78, 'a')},  // the quotes count
+      {"\"in.ucn", true, "\"in.ucn"},                                    // not a pair
+      {"in.ucn\"", true, "in.ucn\""},
+      {" \"in.ucn\"", true, " \"in.ucn\""},  // a leading blank is part of the name
+      {"\"a\"b\"", true, "\"a\"b\""},        // more than one pair: as it stands
+      {"\"\"\"\"", true, "\"\"\"\""},
+      {"\"", true, "\""},
+      {"\"\"", false, ""},               // no name between them
+      {"\"dir//file.ucn\"", false, ""},  // the name rules hold inside
+  };
+  for (const Case& c : cases) {
+    std::string path;
+    EXPECT_EQ(path_from_name(make_name_field(c.field), path, NameQuotes::kAroundTheName), c.valid)
+        << c.field;
+    if (c.valid) {
+      EXPECT_EQ(path, c.path) << c.field;
+    }
+    if (c.field != "\"\"" && c.valid) {
+      std::string as_characters;
+      ASSERT_TRUE(path_from_name(make_name_field(c.field), as_characters)) << c.field;
+      std::string trimmed = c.field;
+      trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+      EXPECT_EQ(as_characters, trimmed) << c.field;
+    }
+  }
+  std::string path;
+  EXPECT_TRUE(path_from_name(make_name_field("\"\""), path));  // a name of two quotes
+  EXPECT_EQ(path, "\"\"");
+}
+
+}  // namespace
+}  // namespace finalcon
+
+namespace finalcon {
+namespace {
+
+using namespace finalcon::testing;
+
+// The output's directory entries other than the files a test made itself: the temporary file
+// while it exists.
+std::vector<std::string> temporaries(const TempDir& dir) {
+  std::vector<std::string> found;
+  for (const std::string& name : dir.entries())
+    if (name.starts_with(".fc-")) found.push_back(name);
+  return found;
+}
+
+std::string header_bytes(std::int32_t layer) {
+  const LayerHeader header = sample_header(layer);
+  return std::string(reinterpret_cast<const char*>(&header), sizeof header);
+}
+
+// A regular output is written into a temporary file of its own short name beside it; the output
+// keeps every byte until the end of a normal run puts the new file in its place, and the end of a
+// failed run removes the temporary file. Also for an output that did not exist, which a failed
+// run leaves missing.
+TEST(ReplacedOutput, WrittenBesideAndPutInPlaceOnlyByANormalEnd) {
+  for (bool existed : {true, false}) {
+    for (RunEnd end : {RunEnd::kNormal, RunEnd::kFailed}) {
+      const std::string which = std::string(existed ? "existing" : "missing") +
+                                (end == RunEnd::kNormal ? ", normal end" : ", failed run");
+      TempDir dir;
+      if (existed) write_file(dir.file("out.ucn"), std::string(5000, 'o'));
+      Unit out{process_disk(), unit::kOutputFile};
+      out.open(make_name_field(dir.file("out.ucn")), Style::kRaw, 57);
+      ASSERT_TRUE(write_layer_header(out, sample_header(1)).ok()) << which;
+      const std::vector<std::string> made = temporaries(dir);
+      ASSERT_EQ(made.size(), 1u) << which;
+      EXPECT_EQ(made[0].size(), 10u) << which << ": " << made[0];
+      EXPECT_EQ(std::filesystem::path(out.temporary()).filename(), made[0]) << which;
+      EXPECT_EQ(read_file_or_none(dir.file("out.ucn")), existed ? std::string(5000, 'o') : kNoFile)
+          << which << ": untouched while the run writes";
+      out.finish(kNoReport, end);
+      EXPECT_TRUE(temporaries(dir).empty()) << which;
+      const std::string kept = existed ? std::string(5000, 'o') : std::string(kNoFile);
+      EXPECT_EQ(read_file_or_none(dir.file("out.ucn")),
+                end == RunEnd::kNormal ? header_bytes(1) : kept)
+          << which;
+    }
+  }
+}
+
+// A run that fails before its first write makes no temporary file and leaves no output.
+TEST(ReplacedOutput, RunThatNeverWritesLeavesNoOutput) {
+  TempDir dir;
+  Unit out{process_disk(), unit::kOutputFile};
+  out.open(make_name_field(dir.file("out.ucn")), Style::kRecordFramed, 57);
+  out.finish(kNoReport, RunEnd::kFailed);
+  EXPECT_TRUE(dir.entries().empty());
+}
+
+#ifndef _WIN32  // beyond the 260 characters of a Windows path without its long-path prefix
+// The temporary file's name is short and of its own: an output name of the most characters that a
+// folder holds (255) is written as any other.
+TEST(ReplacedOutput, NameOfTheMostCharactersAFolderAllows) {
+  TempDir dir;
+  const std::string name = std::string(251, 'n') + ".ucn";
+  const std::string path = dir.file(name);
+  write_file(path, "old");
+  Unit out{process_disk(), unit::kOutputFile};
+  out.open(std::span<const char>(path.data(), path.size()), Style::kRaw, 57);
+  ASSERT_TRUE(write_layer_header(out, sample_header(2)).ok());
+  out.finish(kNoReport);
+  EXPECT_EQ(read_file(path), header_bytes(2));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{name});
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The new file carries the old one's permission bits, whatever the umask; a symbolic link keeps
+// naming the file it named, which is replaced (a link to a missing file: that file is made).
+TEST(ReplacedOutput, PermissionBitsAndSymbolicLinksAreKept) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("real"));
+  write_file(dir.file("real/out.ucn"), "old");
+  chmod(dir.file("real/out.ucn").c_str(), 0604);
+  std::filesystem::create_symlink("real/out.ucn", dir.file("link.ucn"));
+  std::filesystem::create_symlink("real/new.ucn", dir.file("dangling.ucn"));
+  for (const char* name : {"link.ucn", "dangling.ucn"}) {
+    Unit out{process_disk(), unit::kOutputFile};
+    out.open(make_name_field(dir.file(name)), Style::kRaw, 57);
+    ASSERT_TRUE(write_layer_header(out, sample_header(3)).ok()) << name;
+    EXPECT_EQ(folder_of(out.temporary()), dir.file("real/")) << name;
+    out.finish(kNoReport);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file(name))) << name;
+  }
+  EXPECT_EQ(read_file(dir.file("real/out.ucn")), header_bytes(3));
+  EXPECT_EQ(read_file(dir.file("real/new.ucn")), header_bytes(3));
+  EXPECT_EQ(mode_of(dir.file("real/out.ucn")), 0604u);
+  EXPECT_EQ(std::filesystem::read_symlink(dir.file("link.ucn")), "real/out.ucn");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"dangling.ucn", "link.ucn", "real"}));
+}
+#endif
 
 }  // namespace
 }  // namespace finalcon

@@ -3,13 +3,13 @@
 # pages as text, each with its WINDOWS section), run-sample.bat and the sample in examples\, in a
 # folder of its own, and no developers' README.md; every text file has CR LF line ends; the
 # programs import no DLL but the system's. Through LAUNCHER (e.g. Wine): run-sample.bat passes
-# through `cmd /c`, and fails with the program's status when the run fails; README.txt's batch
-# recipe stops at the first failing run and otherwise makes every restart file; the unpacked
+# through `cmd /c`, and fails with the program's status when the run fails; every cmd recipe of
+# README.txt runs as printed (check_zip_recipes.cmake); the unpacked
 # finalcon.exe gives the sample's restart file from the shipped answers file, from the same with a
 # UTF-8 byte-order mark and as UTF-16LE, refuses UTF-16 answers outside ASCII with its report, and
 # names main in a report's traceback line.
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DVERSION=... -DOBJDUMP=... -DWORK_DIR=...
-#         -DLAUNCHER=... -P check_zip.cmake
+#         -DLAUNCHER=... -DUCNGEN=... -P check_zip.cmake
 cmake_minimum_required(VERSION 3.25)
 set(name finalcon-${VERSION}-win64)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -57,6 +57,11 @@ file(READ ${folder}/README.txt readme)
 if(NOT readme MATCHES "^Finalcon ${VERSION} for Windows\n" OR readme MATCHES "@[A-Z]+@"
    OR NOT readme MATCHES "\nWhen a run fails\n.*\nThe answers \\(unit= 5\\)\n.*\nThe traceback line\n")
   message(FATAL_ERROR "README.txt is not the Windows quick start with the failures of finalcon.txt")
+endif()
+# README.txt stands alone: a section or manual page it refers to is named by its text file.
+string(REGEX MATCH "[a-z]\\(1\\)|see[ \n]+[A-Z][A-Z]|the table below" reference "${readme}")
+if(reference)
+  message(FATAL_ERROR "README.txt refers to what it does not hold: ${reference}")
 endif()
 file(READ ${folder}/examples/answers.txt answers_text)
 if(NOT answers_text MATCHES "^examples\\\\sample\\.ucn\n1\nexamples\\\\restart\\.ucn\n")
@@ -109,39 +114,7 @@ if(NOT status EQUAL 8 OR NOT output MATCHES "failed with exit status 8")
   message(FATAL_ERROR "run-sample.bat on a failing run ended with ${status}:\n${output}${error}")
 endif()
 
-# The batch recipe of README.txt, for the model folders under models\ (in place of C:\models):
-# it stops at the first run that fails, with that run's status in its message, and makes every
-# restart file when all runs succeed.
-string(REGEX MATCH "\n  @echo off\n.*\nThe same as a PowerShell script" recipe "${readme}")
-string(REGEX REPLACE "\nThe same as a PowerShell script$" "" recipe "${recipe}")
-string(REPLACE "\n  " "\n" recipe "${recipe}")
-string(REPLACE [[C:\models\]] [[models\]] recipe "${recipe}")
-string(REPLACE "\n" "\r\n" recipe "${recipe}")
-file(WRITE ${WORK_DIR}/bat/restart-all.bat "${recipe}")
-foreach(model a b c d)
-  file(COPY ${folder}/examples/sample.ucn DESTINATION ${WORK_DIR}/bat/models/${model})
-  if(NOT model STREQUAL "d")  # a folder without answers is passed over
-    file(WRITE ${WORK_DIR}/bat/models/${model}/answers.txt
-         "sample.ucn\r\n1\r\nRESTART.UCN\r\n5 4 3\r\n")
-  endif()
-endforeach()
-file(WRITE ${WORK_DIR}/bat/models/b/answers.txt "sample.ucn\r\n1\r\nRESTART.UCN\r\n5 x 3\r\n")
-execute_process(COMMAND ${LAUNCHER} cmd /c restart-all.bat WORKING_DIRECTORY ${WORK_DIR}/bat
-                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE error)
-file(READ ${WORK_DIR}/bat/models/a/RESTART.UCN made HEX)
-if(NOT status EQUAL 1 OR NOT output MATCHES [[finalcon\.exe failed in models\\b with exit status 4\.]]
-   OR NOT made STREQUAL restart OR EXISTS ${WORK_DIR}/bat/models/c/RESTART.UCN)
-  message(FATAL_ERROR "the batch recipe with a failing run ended with ${status}:\n${output}${error}")
-endif()
-file(WRITE ${WORK_DIR}/bat/models/b/answers.txt "sample.ucn\r\n1\r\nRESTART.UCN\r\n5 4 3\r\n")
-execute_process(COMMAND ${LAUNCHER} cmd /c restart-all.bat WORKING_DIRECTORY ${WORK_DIR}/bat
-                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE error)
-foreach(model a b c)
-  file(READ ${WORK_DIR}/bat/models/${model}/RESTART.UCN made HEX)
-  if(status OR NOT output MATCHES "Every restart file is written" OR NOT made STREQUAL restart)
-    message(FATAL_ERROR "the batch recipe ended with ${status}:\n${output}${error}")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/check_zip_recipes.cmake)
 
 # The unpacked finalcon.exe on the shipped answers file (CR LF), the same with a UTF-8 byte-order
 # mark and as UTF-16LE with its mark: each gives the sample's restart file after the same

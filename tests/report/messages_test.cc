@@ -54,7 +54,9 @@ std::vector<Operation> file_operations() {
           {operation::kWriteFile, {unit::kOutputFile}},
           {operation::kSetFilePointer, {unit::kInputFile, unit::kOutputFile}},
           {operation::kSetEndOfFile, {unit::kOutputFile}},
-          {operation::kCloseHandle, {unit::kInputFile, unit::kOutputFile}}};
+          {operation::kCloseHandle, {unit::kInputFile, unit::kOutputFile}},
+          {operation::kMoveFileEx, {unit::kOutputFile}},
+          {operation::kDeleteFile, {unit::kOutputFile}}};
 }
 
 std::vector<Operation> console_operations() {
@@ -74,6 +76,7 @@ std::vector<CatalogueLine> catalogue() {
   };
   const AboutUnits unit_messages[] = {
       {message::kInvalidFileName, {unit::kInputFile, unit::kOutputFile}},
+      {message::kOutputIsTheInput, {unit::kOutputFile}},
       {message::kDirectory, {unit::kInputFile, unit::kOutputFile}},
       {message::kTerminalDevice, {unit::kInputFile, unit::kOutputFile}},
       {message::kPermissionDenied, {unit::kInputFile, unit::kOutputFile}},

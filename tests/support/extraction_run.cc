@@ -17,10 +17,12 @@ ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
   Unit in_unit(disk, unit::kInputFile);
   Unit out_unit(disk, unit::kOutputFile);
   ExtractionRun r;
+  bool failed = false;
   try {
     in_unit.open(make_name_field(input_path), style, statement::kOpenInput, IfMissing::kFail);
-    out_unit.open(make_name_field(output_path), style, statement::kOpenOutput);
-    const ExtractionResult result = extract_final_grid(out, in_unit, out_unit, grid, nullptr, mode);
+    out_unit.open(make_name_field(output_path), style, statement::kOpenOutput, IfMissing::kCreate,
+                  &in_unit);
+    const ExtractionResult result = extract_final_grid(out, in_unit, out_unit, grid, mode);
     r.warnings = result.warnings;
     switch (result.end) {
       case ExtractionEnd::kWritten:
@@ -34,6 +36,7 @@ ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
         break;
     }
   } catch (const Failure& f) {
+    failed = true;
     r.end = f.message;
     r.severity = f.severity;
     r.statement = f.statement;
@@ -41,7 +44,7 @@ ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
   if (auto failure = out.finish()) r.finishing.push_back(*failure);
   const EndingReport report = [&](const Failure& f) { r.finishing.push_back(f.message); };
   in_unit.finish(report);
-  out_unit.finish(report);
+  out_unit.finish(report, failed || !r.finishing.empty() ? RunEnd::kFailed : RunEnd::kNormal);
   r.console = streams.output();
   return r;
 }

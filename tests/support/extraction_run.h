@@ -1,5 +1,6 @@
 // The extraction as a run performs it between the dialogue and the exit, on two named files:
-// both units opened, the extraction run, standard output passed on, both units finished. Used by
+// both units opened, the extraction run, standard output passed on, both units finished (the
+// output's restart file put in its place only when nothing failed). Used by
 // the extraction tests, the injected-fault tests and the extraction fuzz target.
 #pragma once
 

@@ -10,9 +10,17 @@ namespace finalcon::testing {
 class ForwardingDisk : public Disk {
  public:
   PathInfo query(const std::string& path) override { return real_.query(path); }
-  int create_empty(const std::string& path, const char*& failed_call) override {
-    return real_.create_empty(path, failed_call);
+  NameQuotes name_quotes() const override { return real_.name_quotes(); }
+  int try_create(const std::string& path, const char*& failed_call) override {
+    return real_.try_create(path, failed_call);
   }
+  PlatformResult create_temporary(const std::string& path, std::string& temporary) override {
+    return real_.create_temporary(path, temporary);
+  }
+  int replace(const std::string& temporary, const std::string& path) override {
+    return real_.replace(temporary, path);
+  }
+  int remove(const std::string& path) override { return real_.remove(path); }
   int open_existing(const std::string& path, const char*& failed_call) override {
     return real_.open_existing(path, failed_call);
   }

@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -112,6 +113,24 @@ ProgramRun file_dialogue(const std::string& directory, const std::string& input_
   run.input_file = input_name;
   run.output_file = output_name;
   return run;
+}
+
+void run_in_cmd(ProgramRun& run, const std::string& commands) {
+  std::vector<std::string> words;
+  std::istringstream launcher(FINALCON_LAUNCHER);
+  for (std::string word; std::getline(launcher, word, '|');) words.push_back(word);
+  check(!words.empty(), "a launcher for cmd");
+  // Wine's drive Z: is the root of the file system.
+  std::string program = std::string("Z:") + FINALCON_PROGRAM;
+  std::replace(program.begin(), program.end(), '/', '\\');
+  std::vector<std::string> arguments(words.begin() + 1, words.end());
+  // The launcher quotes a word with a quote in it again, which cmd would not undo: the path goes
+  // unquoted.
+  check(program.find(' ') == std::string::npos, "a program path without blanks for cmd");
+  arguments.insert(arguments.end(), {"cmd", "/c", commands + program});
+  arguments.insert(arguments.end(), run.arguments.begin(), run.arguments.end());
+  run.program = words.front();
+  run.arguments = std::move(arguments);
 }
 
 std::string traceback_at(int statement) {

@@ -73,6 +73,11 @@ std::string answer_lines(const std::vector<std::string>& answers);
 ProgramRun file_dialogue(const std::string& directory, const std::string& input_name, int style,
                          const std::string& output_name, const std::string& grid);
 
+// Makes `run` start the program under test (the Windows program under its launcher) through the
+// launcher's cmd /c, after `commands` (e.g. "chcp 850 & "), so that what they set for the
+// console holds for the program. The run's directory is then not checked afterwards.
+void run_in_cmd(ProgramRun& run, const std::string& commands);
+
 // The traceback line of a report from `statement`, with its line end.
 std::string traceback_at(int statement);
 

@@ -55,6 +55,10 @@ std::string read_file(const std::string& path) {
   return bytes.str();
 }
 
+std::string read_file_or_none(const std::string& path) {
+  return file_exists(path) ? read_file(path) : std::string(kNoFile);
+}
+
 bool file_exists(const std::string& path) {
   std::error_code ignored;
   return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));

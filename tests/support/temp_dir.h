@@ -26,6 +26,9 @@ class TempDir {
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+// What a file holds, or kNoFile when there is none.
+inline constexpr char kNoFile[] = "(no file)";
+std::string read_file_or_none(const std::string& path);
 // Takes every write permission away: the write bits on POSIX, on Windows by the read-only
 // attribute.
 void make_read_only(const std::string& path);

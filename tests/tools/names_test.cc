@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "arguments/utf16_text.h"
+#include "arguments/wide_arguments.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "tools/tool_fixtures.h"
@@ -69,6 +71,43 @@ TEST(Names, AMessageShowsTheNameAsItsReaderCanShowIt) {
   // The ANSI code page of Wine's default locale is 1252, which has é but no Cyrillic letters.
   const std::string shown = kProgramOnWindows ? "caf\xe9 ???.ucn" : name;
   EXPECT_EQ(r.error, "ucndump: " + shown + ": cannot open: No such file or directory\n");
+}
+
+// A word that reaches the program in one pair of double quotes (escaped by its caller) is a name
+// in quotes: on Windows, where no name holds a quote, the name inside; elsewhere the quotes are
+// part of the name.
+TEST(Names, AnArgumentInDoubleQuotesIsTheNameInsideOnWindowsOnly) {
+  const std::pair<std::u16string, std::u16string> words[] = {
+      {u"\"C:\\run 1\\conc.ucn\"", u"C:\\run 1\\conc.ucn"},
+      {u"\"--style\"", u"--style"},
+      {u"\"\"", u""},
+      {u"\"", u"\""},
+      {u"\"a\"b\"", u"\"a\"b\""},
+      {u"\"a", u"\"a"},
+      {u"a\"", u"a\""},
+      {u"plain.ucn", u"plain.ucn"},
+  };
+  for (const auto& [word, taken] : words) {
+    EXPECT_EQ(without_quotes_around(word), taken) << utf8_from_utf16(word);
+  }
+
+  TempDir dir;
+  ASSERT_EQ(ucngen(dir, {"3", "2", "1", "1", "in.ucn"}).exit_status, 0);
+  const ProgramResult plain = ucndump(dir, {"in.ucn"});
+  ASSERT_EQ(plain.exit_status, 0) << plain.error;
+  const ProgramResult quoted = ucndump(dir, {"\"in.ucn\""});
+  const ProgramResult converted = ucnconvert(dir, {"--last", "\"in.ucn\"", "\"out.ucn\""});
+  if (kProgramOnWindows) {
+    EXPECT_EQ(quoted.exit_status, 0) << quoted.error;
+    EXPECT_EQ(quoted.output, plain.output);
+    EXPECT_EQ(converted.exit_status, 0) << converted.error;
+    EXPECT_EQ(dir.entries(), (Names{"in.ucn", "out.ucn"}));
+  } else {
+    EXPECT_EQ(quoted.exit_status, 1);
+    EXPECT_EQ(quoted.error, "ucndump: \"in.ucn\": cannot open: No such file or directory\n");
+    EXPECT_EQ(converted.exit_status, 1);
+    EXPECT_EQ(dir.entries(), Names{"in.ucn"});
+  }
 }
 
 }  // namespace

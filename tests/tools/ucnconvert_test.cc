@@ -13,6 +13,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -407,7 +408,7 @@ TEST(Ucnconvert, RefusesAReadOnlyOutAndOneThatIsNoRegularFileAndAnInThatCannotBe
        "ucnconvert: missing.ucn: cannot open: No such file or directory\n"},
       {{"in.ucn", "no/such/dir/out.ucn", "3", "2"},
        "ucnconvert: no/such/dir/out.ucn: cannot create the temporary file "
-       "no/such/dir/out.ucn.ucnconvert-"},
+       "no/such/dir/.ucnconvert-"},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(message);
@@ -459,14 +460,65 @@ TEST(Ucnconvert, ReplacesOutKeepingItsPermissionsAndTheLinkToIt) {
   EXPECT_EQ(read_file(dir.file("target.ucn")), raw);
 }
 
-TEST(Ucnconvert, ConvertsInPlaceWhenInIsOut) {
+// OUT naming IN's file (the same name, another spelling, a hard or a symbolic link; on Windows
+// other letters' case) is refused, IN untouched, unless --in-place is given: then IN is replaced
+// by the copy, and a link keeps naming it.
+TEST(Ucnconvert, RefusesOutNamingInButConvertsInPlaceWhenAsked) {
+  const bool links =
+      !testing::kProgramOnWindows;  // made by this POSIX harness, seen through by Wine
+  Names names = {"in.ucn", "./in.ucn", "sub/../in.ucn"};
+  if (links) {
+    names.push_back("hard.ucn");
+    names.push_back("soft.ucn");
+  }
+  if (testing::kProgramOnWindows) names.push_back("IN.UCN");
+  for (const std::string& out : names) {
+    SCOPED_TRACE(out);
+    TempDir dir;
+    ASSERT_EQ(ucngen(dir, {"3", "2", "2", "2", "in.ucn"}).exit_status, 0);
+    ASSERT_EQ(ucngen(dir, {"--style", "2", "3", "2", "2", "2", "made.raw"}).exit_status, 0);
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+    Names entries = {"in.ucn", "made.raw", "sub"};
+    if (links) {
+      ASSERT_EQ(link(dir.file("in.ucn").c_str(), dir.file("hard.ucn").c_str()), 0);
+      ASSERT_EQ(symlink("in.ucn", dir.file("soft.ucn").c_str()), 0);
+      entries = {"hard.ucn", "in.ucn", "made.raw", "soft.ucn", "sub"};
+    }
+    const std::string in = read_file(dir.file("in.ucn"));
+    ProgramResult refused = ucnconvert(dir, {"in.ucn", out});
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_EQ(refused.error, "ucnconvert: " + out + ": names the input file in.ucn: not replaced " +
+                                 "(give OUT another name, or --in-place to replace IN)\n");
+    EXPECT_EQ(read_file(dir.file("in.ucn")), in);
+    EXPECT_EQ(dir.entries(), entries);
+
+    ProgramResult in_place = ucnconvert(dir, {"--in-place", "in.ucn", out});
+    EXPECT_EQ(in_place.exit_status, 0) << in_place.error;
+    const std::string replaced = out == "hard.ucn" ? "hard.ucn" : "in.ucn";
+    EXPECT_EQ(read_file(dir.file(replaced)), read_file(dir.file("made.raw")));
+    if (out == "soft.ucn") {
+      EXPECT_EQ(std::filesystem::read_symlink(dir.file(out)), "in.ucn");
+    }
+    EXPECT_EQ(dir.entries(), entries);
+  }
+}
+
+// The temporary file has a short name of its own beside OUT, so an OUT name of the most
+// characters that a folder holds (255) is written as any other.
+TEST(Ucnconvert, WritesAnOutOfTheLongestNameAFolderHolds) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(
+      "a Windows path holds 260 characters without its long-path "
+      "prefix, fewer than this folder and a 255-character name");
   TempDir dir;
   ASSERT_EQ(ucngen(dir, {"3", "2", "2", "2", "in.ucn"}).exit_status, 0);
   ASSERT_EQ(ucngen(dir, {"--style", "2", "3", "2", "2", "2", "made.raw"}).exit_status, 0);
-  ProgramResult in_place = ucnconvert(dir, {"in.ucn", "in.ucn"});
-  EXPECT_EQ(in_place.exit_status, 0) << in_place.error;
-  EXPECT_EQ(read_file(dir.file("in.ucn")), read_file(dir.file("made.raw")));
-  EXPECT_EQ(dir.entries(), (Names{"in.ucn", "made.raw"}));
+  const std::string out = std::string(251, 'o') + ".ucn";
+  for (bool existed : {false, true}) {
+    ProgramResult r = ucnconvert(dir, {"in.ucn", out});
+    EXPECT_EQ(r.exit_status, 0) << r.error << existed;
+    EXPECT_EQ(read_file(dir.file(out)), read_file(dir.file("made.raw")));
+    EXPECT_EQ(dir.entries(), (Names{"in.ucn", "made.raw", out}));
+  }
 }
 
 TEST(Ucnconvert, StreamsFromStandardInputButForLast) {
@@ -656,7 +708,7 @@ bool write_within(int fd, const std::string& bytes, int seconds) {
 long long temporary_size(const TempDir& dir) {
   for (const std::string& name : dir.entries()) {
     struct stat st;
-    if (name.starts_with("out.ucn.ucnconvert-") && stat(dir.file(name).c_str(), &st) == 0) {
+    if (name.starts_with(".ucnconvert-") && stat(dir.file(name).c_str(), &st) == 0) {
       return st.st_size;
     }
   }

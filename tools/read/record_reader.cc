@@ -1,4 +1,4 @@
-#include "record_reader.h"
+#include "read/record_reader.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "pair_reader.h"
+#include "read/pair_reader.h"
 
 #include <array>
 

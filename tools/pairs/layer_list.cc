@@ -1,4 +1,4 @@
-#include "layer_list.h"
+#include "pairs/layer_list.h"
 
 #include <algorithm>
 #include <iterator>

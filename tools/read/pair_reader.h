@@ -1,3 +1,8 @@
+// tools/read, the tools' reading of a concentration file: the file itself, a named one or
+// standard input (input_file.h), its records with their framing checked (record_reader.h) and its
+// pairs with every check (this file). Nothing here knows what a tool does with a pair, nor how
+// one is written.
+//
 // Reading the pairs of a concentration file with every check: the framing of both records
 // (RecordReader), every header's grid against `grid` (the one the user gave, `grid_given`, or
 // that of the first header) or, without one, against the first header's, and a header that the
@@ -21,8 +26,8 @@
 #include "format/grid_size.h"
 #include "format/layer_header.h"
 #include "format/pair_geometry.h"
-#include "input_file.h"
-#include "record_reader.h"
+#include "read/input_file.h"
+#include "read/record_reader.h"
 
 namespace ucntools {
 

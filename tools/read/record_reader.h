@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "format/pair_geometry.h"
-#include "input_file.h"
+#include "read/input_file.h"
 
 namespace ucntools {
 

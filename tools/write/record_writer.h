@@ -1,3 +1,8 @@
+// tools/write, the tools' writing of output files: the records in either style (this file), an
+// output file replaced as a whole only when its run ends well (replaced_file.h), and the
+// temporary file that an interrupt removes (interrupt_cleanup.h with posix_interrupt_cleanup.cc
+// and windows_interrupt_cleanup.cc). Nothing here reads a concentration file.
+//
 // Writing the records of a concentration file: a tool's output file (or standard output), in
 // either style, through a buffer; large parts go to the file directly, without being copied into
 // the buffer first. Every failure throws a ToolError naming the file.

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "interrupt_cleanup.h"
+#include "write/interrupt_cleanup.h"
 
 namespace ucntools {
 namespace {

@@ -9,8 +9,8 @@
 #include <windows.h>
 
 #include "arguments/utf16_text.h"
-#include "interrupt_cleanup.h"
 #include "tool_platform.h"
+#include "write/interrupt_cleanup.h"
 
 namespace ucntools {
 namespace {

@@ -1,4 +1,4 @@
-#include "pair_copy.h"
+#include "pairs/pair_copy.h"
 
 #include <map>
 #include <optional>

@@ -1,5 +1,6 @@
-// An output file that a tool replaces as a whole: written under a temporary name in its
-// directory (the directory of the file that a symbolic link names) and renamed over it by
+// An output file that a tool replaces as a whole: written under a temporary name of its own
+// (".ucnconvert-" and six hexadecimal digits, so that it fits wherever the file's name fits) in
+// its directory (the directory of the file that a symbolic link names) and renamed over it by
 // commit(). Until then the file keeps every byte; the temporary file is removed when the object
 // goes without a commit, and by an interrupt (interrupt_cleanup.h). A read-only file, or one that
 // is not a regular file, is refused before anything is written.

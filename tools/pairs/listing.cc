@@ -1,4 +1,4 @@
-#include "listing.h"
+#include "pairs/listing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,10 @@
+// tools/pairs, what the tools do with the pairs they read: keep them by their header
+// (pair_selection.h), copy those kept (this file), list them (listing.h, which ucngen's --listing
+// shares) and check that they make a restart file (restart_check.h), naming the layers that a
+// file holds as runs (layer_list.h).
+// The pairs are read through tools/read and written through tools/write, neither of which
+// includes anything of this room.
+//
 // The passes of ucnconvert over its input that copy the pairs a selection keeps, bit for bit, in
 // the order the output holds them: without --last one pass, in the order of the input; with
 // --last first the pairs that the selection by header keeps but for each layer's last pair, in
@@ -8,9 +15,9 @@
 
 #include <cstdint>
 
-#include "pair_reader.h"
-#include "pair_selection.h"
-#include "record_writer.h"
+#include "pairs/pair_selection.h"
+#include "read/pair_reader.h"
+#include "write/record_writer.h"
 
 namespace ucntools {
 

@@ -1,4 +1,4 @@
-#include "restart_check.h"
+#include "pairs/restart_check.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "input_file.h"
+#include "read/input_file.h"
 
 #include <algorithm>
 #include <array>

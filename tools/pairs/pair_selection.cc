@@ -1,4 +1,4 @@
-#include "pair_selection.h"
+#include "pairs/pair_selection.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "record_writer.h"
+#include "write/record_writer.h"
 
 #include <array>
 #include <cerrno>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "layer_list.h"
-#include "pair_reader.h"
+#include "pairs/layer_list.h"
+#include "read/pair_reader.h"
 
 namespace ucntools {
 

@@ -1,10 +1,10 @@
-#include "replaced_file.h"
+#include "write/replaced_file.h"
 
 #include <random>
 
-#include "interrupt_cleanup.h"
 #include "tool_error.h"
 #include "tool_platform.h"
+#include "write/interrupt_cleanup.h"
 
 namespace ucntools {
 
@@ -42,10 +42,12 @@ std::FILE* ReplacedFile::create() {
   std::random_device seed;
   std::mt19937 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".ucnconvert-%06X",
+    // A short name of its own in OUT's folder, not OUT's name with more added: it fits wherever
+    // OUT's name fits.
+    char own_name[32];
+    std::snprintf(own_name, sizeof own_name, ".ucnconvert-%06X",
                   static_cast<unsigned>(random() & 0xFFFFFFu));
-    const std::string name = target_ + suffix;
+    const std::string name = name_of(path_of(target_).replace_filename(own_name));
     bool name_taken = false;
     std::string failure;
     std::FILE* file = create_temporary(name, name_taken, failure);
