@@ -379,7 +379,24 @@ TEST(CommandLineForm, EachFailureIsOneLineOnStandardErrorWithTheDialoguesStatus)
     EXPECT_EQ(r.exit_status, c.status);
     EXPECT_EQ(r.error, c.line + kEnd);
     EXPECT_EQ(r.output, "");
+    // A failed run makes no output (and leaves no temporary file: the run's check of the folder).
+    EXPECT_FALSE(file_exists(dir.file("out.ucn")));
   }
+  // An existing output keeps its bytes after a failure.
+  write_file(dir.file("old.ucn"), "the restart file of an earlier run");
+  const ProgramResult cut = finalcon_on(dir, {}, "cut.ucn", "old.ucn");
+  EXPECT_EQ(cut.exit_status, 12);
+  EXPECT_EQ(read_file(dir.file("old.ucn")), "the restart file of an earlier run");
+  // The model's own file is never the output, by any spelling.
+  for (const std::string out : {"run.ucn", "./run.ucn", "folder/../run.ucn"}) {
+    const ProgramResult same = finalcon_with(dir, {"run.ucn", out}, "run.ucn");
+    EXPECT_EQ(same.exit_status, 8);
+    EXPECT_EQ(same.error, "finalcon: " + out +
+                              ": the output file is the input file; give the restart file a name "
+                              "of its own" +
+                              kEnd);
+  }
+  EXPECT_EQ(read_file(dir.file("run.ucn")), run);
   // A missing input: the platform's words for it.
   const ProgramResult missing = finalcon_on(dir, {}, "nope.ucn", "out.ucn");
   EXPECT_EQ(missing.exit_status, 12);
