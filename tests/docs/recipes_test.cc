@@ -79,13 +79,20 @@ std::string manual_example(const std::string& heading) {
   return text;
 }
 
-// The first code block of README.md after the heading `heading`.
-std::string readme_block(const std::string& heading) {
+// The first code block of README.md after the heading `heading`, or the one `skipped` blocks
+// after it.
+std::string readme_block(const std::string& heading, int skipped = 0) {
   const std::vector<std::string> lines = lines_of("README.md");
   std::size_t i = 0;
   while (i < lines.size() && lines[i] != heading) ++i;
   EXPECT_LT(i, lines.size()) << "README.md has no " << heading;
   while (i < lines.size() && !lines[i].starts_with("```")) ++i;
+  for (; skipped > 0 && i < lines.size(); --skipped) {
+    for (++i; i < lines.size() && !lines[i].starts_with("```"); ++i) {
+    }
+    for (++i; i < lines.size() && !lines[i].starts_with("```"); ++i) {
+    }
+  }
   std::string text;
   for (++i; i < lines.size() && !lines[i].starts_with("```"); ++i) text += lines[i] + "\n";
   EXPECT_FALSE(text.empty()) << "no code block under " << heading;
@@ -279,9 +286,26 @@ TEST(Recipes, AModelStillRunningRestartsFromTheLastWholeSavedTimeOfACopyCutAnywh
 
 // ---- README.md: the quick start; finalcon(1): its examples --------------------------------------
 
-TEST(Recipes, TheQuickStartMakesAndChecksTheRestartFileOfAModelFolder) {
+TEST(Recipes, TheQuickStartMakesAndChecksTheRestartFileOfAModelFolderFromTheCommandLine) {
   Commands commands;
   const std::string recipe = readme_block("## Quick start on a model folder");
+  TempDir dir;
+  mkdir(dir.file("run1").c_str(), 0755);
+  generate(dir.file("run1/PLUV001.UCN"), 1, 40, 30, 5, 3);  // the layers it names
+  const std::string model = read_file(dir.file("run1/PLUV001.UCN"));
+  const ProgramResult r = run_script(commands, dir.path(), recipe);
+  EXPECT_EQ(r.exit_status, 0) << r.error;
+  EXPECT_EQ(r.error, "");
+  const std::size_t time = pair_bytes(1, 40, 30) * 5;
+  EXPECT_EQ(read_file(dir.file("run1/RESTART.UCN")), model.substr(2 * time));
+  EXPECT_EQ(r.output,
+            "Wrote RESTART.UCN: 5 layers of 40 x 30 cells, time 30 (step 1, period 30, transport "
+            "step 3), from 15 pairs of PLUV001.UCN\nrestart file: 5 layers, time 30\n");
+}
+
+TEST(Recipes, TheQuickStartMakesAndChecksTheRestartFileOfAModelFolderFromAnswers) {
+  Commands commands;
+  const std::string recipe = readme_block("## Quick start on a model folder", 1);
   TempDir dir;
   mkdir(dir.file("run1").c_str(), 0755);
   generate(dir.file("run1/PLUV001.UCN"), 1, 40, 30, 5, 3);  // the grid and layers it names
