@@ -351,5 +351,55 @@ TEST(Recipes, TheManualsExampleRunsTheSampleFromTheSourceFolder) {
       << r.output;
 }
 
+TEST(Recipes, TheManualsShellLoopMakesEveryFoldersRestartFileAndNamesTheOthers) {
+  Commands commands;
+  const std::string recipe = manual_example(".SS Every model folder, from a shell");
+  TempDir dir;
+  for (const char* folder : {"model 1", "model2", "cut"}) mkdir(dir.file(folder).c_str(), 0755);
+  generate(dir.file("model 1/conc.ucn"), 1, 10, 10, 3, 2);
+  generate(dir.file("model2/conc.ucn"), 2, 4, 3, 2, 2);
+  generate(dir.file("cut/whole.ucn"), 1, 10, 10, 3, 2);
+  write_file(dir.file("cut/conc.ucn"), read_file(dir.file("cut/whole.ucn")).substr(0, 1000));
+  const ProgramResult all = run_script(commands, dir.path(), recipe, {"model 1", "model2"});
+  EXPECT_EQ(all.exit_status, 0) << all.output;
+  EXPECT_EQ(all.output, "");
+  for (const char* folder : {"model 1", "model2"}) {
+    const std::string model = read_file(dir.file(std::string(folder) + "/conc.ucn"));
+    EXPECT_EQ(read_file(dir.file(std::string(folder) + "/RESTART.UCN")),
+              model.substr(model.size() / 2))
+        << folder;
+  }
+  const ProgramResult some = run_script(commands, dir.path(), recipe, {"cut", "model2"});
+  EXPECT_EQ(some.exit_status, 1);
+  EXPECT_EQ(some.output,
+            "cut: status 12: finalcon: cut/conc.ucn: the file ends inside the values of pair 3 "
+            "(offset 972)\n");
+}
+
+TEST(Recipes, TheManualsPythonExampleChecksTheStatus) {
+  Commands commands;
+  std::string recipe = manual_example(".SS From Python");
+  TempDir dir;
+  mkdir(dir.file("run1").c_str(), 0755);
+  generate(dir.file("run1/conc.ucn"), 1, 10, 10, 3, 2);
+  write_file(dir.file("example.py"), recipe);
+  ProgramRun run;
+  run.directory = dir.path();
+  run.program = "/usr/bin/python3";
+  run.arguments = {"example.py"};
+  run.environment = std::vector<std::string>{"PATH=" + commands.path(), "LC_ALL=C"};
+  run.check_directory = false;
+  ProgramResult r = testing::run_program(run);
+  EXPECT_EQ(r.exit_status, 0) << r.error;
+  EXPECT_TRUE(r.output.starts_with("Wrote run1/RESTART.UCN: 3 layers of 10 x 10 cells"))
+      << r.output;
+  write_file(dir.file("run1/conc.ucn"), "");
+  r = testing::run_program(run);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.error,
+            "finalcon ended with status 12: finalcon: run1/conc.ucn: the file is empty; it holds "
+            "no layer to restart from\n");
+}
+
 }  // namespace
 }  // namespace finalcon
