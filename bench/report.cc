@@ -204,6 +204,21 @@ void print_shape_report(const std::vector<ShapeCase>& cases, const std::string& 
                   beyond, beyond <= kMostMiBBeyondGrid ? "met" : "missed", kMostMiBBeyondGrid);
     }
   }
+  const bool any_command_line = std::any_of(cases.begin(), cases.end(), [](const ShapeCase& c) {
+    return !c.command_line.program.empty();
+  });
+  if (any_command_line) {
+    std::printf(
+        "\nThe command line beside the dialogue: each round finalcon --quiet IN OUT, finalcon < "
+        "answers and cat FILE in turn; command/dialogue: the median of the rounds' ratios, the "
+        "95%% confidence interval of that median, the least and greatest ratio\n");
+    std::printf("  %-31s %10s %10s %9s %12s %16s %16s %6s %9s %9s\n", "case", "command",
+                "dialogue", "cat", "cmd/dialogue", "interval", "range", "rounds", "peak RSS",
+                "dialogue");
+    for (const ShapeCase& c : cases) {
+      if (!c.command_line.program.empty()) print_against_baseline(label(c, false), c.command_line);
+    }
+  }
   const bool any_baseline = std::any_of(cases.begin(), cases.end(), [](const ShapeCase& c) {
     return !c.all.baseline.empty() || !c.two.baseline.empty();
   });
