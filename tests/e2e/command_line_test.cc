@@ -244,16 +244,25 @@ TEST(CommandLineForm, PathsOfAnyLengthAndWithDoubleSlashesAreTakenAsTheyStand) {
   ProgramResult r = finalcon_on(dir, {"--quiet"}, in, out);
   EXPECT_EQ(r.exit_status, 0) << r.error;
   EXPECT_EQ(read_file(dir.file(out)), expected);
-  // A path joined in a script: "sub//x.ucn", blanks at the end of a name kept.
+  // A path joined in a script: "sub//x.ucn", a blank at the end of a name kept (Windows itself
+  // drops a name's trailing blanks).
   ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
   write_file(dir.file("sub/x.ucn"), read_file(dir.file("short.ucn")));
-  r = finalcon_with(dir, {"sub//x.ucn", "sub//restart .ucn "}, "sub/x.ucn", "sub/restart .ucn ");
+  const std::string name = kProgramOnWindows ? "restart 1.ucn" : "restart 1.ucn ";
+  r = finalcon_with(dir, {"sub//x.ucn", "sub//" + name}, "sub/x.ucn", "sub/" + name);
   EXPECT_EQ(r.exit_status, 0) << r.error;
-  EXPECT_EQ(r.output,
-            "Wrote sub//restart .ucn : 2 layers of 3 x 2 cells, time 20 (step 1, period "
-            "20, transport step 2), from 4 pairs of sub//x.ucn" +
-                kEnd);
-  EXPECT_EQ(read_file(dir.file("sub/restart .ucn ")), expected);
+  EXPECT_EQ(r.output, "Wrote sub//" + name +
+                          ": 2 layers of 3 x 2 cells, time 20 (step 1, period 20, transport step "
+                          "2), from 4 pairs of sub//x.ucn" +
+                          kEnd);
+  EXPECT_EQ(read_file(dir.file("sub/" + name)), expected);
+  // Letters outside ASCII (on Windows through the UTF-16 command line).
+  ASSERT_EQ(mkdir(dir.file("mod\xc3\xa8le \xce\xb1").c_str(), 0755), 0);
+  write_file(dir.file("mod\xc3\xa8le \xce\xb1/conc.ucn"), read_file(dir.file("short.ucn")));
+  r = finalcon_on(dir, {"-q"}, "mod\xc3\xa8le \xce\xb1/conc.ucn",
+                  "mod\xc3\xa8le \xce\xb1/RESTART.UCN");
+  EXPECT_EQ(r.exit_status, 0) << r.error;
+  EXPECT_EQ(read_file(dir.file("mod\xc3\xa8le \xce\xb1/RESTART.UCN")), expected);
 }
 
 TEST(CommandLineForm, WrongArgumentsEndWithStatus2AndTheUsage) {
