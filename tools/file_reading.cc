@@ -45,11 +45,12 @@ Reading reading_of(InputFile& file, std::optional<Style> style, std::optional<La
     reading.grid = finalcon::first_grid(file.head(finalcon::kShapeHeadBytes), *style);
   } else {
     const ShapeOfFile found = shape_of(file);
-    if (found.found == ShapeFound::kNeither) {
+    // The tools read the classic layouts only: a double stream is refused as before.
+    if (found.found == ShapeFound::kNeither || !finalcon::is_classic(found.shape.layout)) {
       throw ToolError(file.name() + ": " + finalcon::unknown_style_text(style_option));
     }
     if (found.found == ShapeFound::kShape) {
-      reading.style = found.shape.style;
+      reading.style = finalcon::record_style(found.shape.layout);
       reading.grid = found.shape.grid;
     }
   }
@@ -64,8 +65,10 @@ std::string with_hint(const std::string& message, InputFile& file, std::optional
                       std::optional<LayerGrid> grid, const char* style_option) {
   if (!style && !grid) return message;
   const ShapeOfFile found = shape_of(file);
-  if (found.found != ShapeFound::kShape) return message;
-  const bool other_style = style && *style != found.shape.style;
+  if (found.found != ShapeFound::kShape || !finalcon::is_classic(found.shape.layout)) {
+    return message;
+  }
+  const bool other_style = style && *style != finalcon::record_style(found.shape.layout);
   const bool other_grid = grid && *grid != found.shape.grid;
   if (!other_style && !other_grid) return message;
   return message + "; " + finalcon::looks_text(found.shape, style_option);

@@ -158,11 +158,13 @@ class CommandRun {
       empty_ = true;  // the scan says so at its first header read
       return;
     }
+    // The program reads the classic layouts only: a double stream is refused as the tools
+    // refuse it.
     std::optional<LayerGrid> first;
     if (a_.style) {
       first = first_grid(bytes, style);
-    } else if (found_->found == ShapeFound::kShape) {
-      style = found_->shape.style;
+    } else if (found_->found == ShapeFound::kShape && is_classic(found_->shape.layout)) {
+      style = record_style(found_->shape.layout);
       first = found_->shape.grid;
     } else {
       throw Refusal{a_.input, unknown_style_text("--style"), Severity::kError};
@@ -177,9 +179,13 @@ class CommandRun {
   // "; the file looks record-framed (--style 1) with 20 x 30 cells" where a style or a grid was
   // given that the start of IN does not seem to hold (the tools' hint).
   std::string hint() const {
-    if ((!a_.style && !a_.grid) || !found_ || found_->found != ShapeFound::kShape) return {};
+    if ((!a_.style && !a_.grid) || !found_ || found_->found != ShapeFound::kShape ||
+        !is_classic(found_->shape.layout)) {
+      return {};
+    }
     const FileShape& shape = found_->shape;
-    if ((a_.style && *a_.style != shape.style) || (a_.grid && *a_.grid != shape.grid)) {
+    if ((a_.style && *a_.style != record_style(shape.layout)) ||
+        (a_.grid && *a_.grid != shape.grid)) {
       return "; " + looks_text(shape, "--style");
     }
     return {};

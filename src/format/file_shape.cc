@@ -1,5 +1,7 @@
 #include "format/file_shape.h"
 
+#include <array>
+
 namespace finalcon {
 namespace {
 
@@ -16,12 +18,53 @@ LayerGrid grid_at(std::span<const std::byte> head, std::size_t header_at) {
   return grid_of(header_from(head.data() + header_at));
 }
 
+LayerGrid stream_grid(const StreamHeader& header) { return {header.m1, header.m2}; }
+
+// The double stream's rule beyond the first header: a whole first pair, then the walk.
+bool stream_walk_holds(const StreamHeader& first, const FileHolds& holds,
+                       const FileBytesAt& bytes_at) {
+  const auto pair = static_cast<std::uint64_t>(regular_pair_bytes(
+      Layout::kDoubleStream,
+      static_cast<std::int64_t>(layer_bytes_of(Layout::kDoubleStream, stream_grid(first)))));
+  if (!holds(pair)) return false;
+  if (!bytes_at) return true;
+  for (int k = 1; k < kShapeWalkPairs; ++k) {
+    std::array<std::byte, kStreamHeaderBytes> bytes;
+    if (!bytes_at(pair * static_cast<std::uint64_t>(k), bytes)) return true;  // the file ends
+    const StreamHeader next = stream_header_from(bytes.data());
+    if (!stream_header_fits(next) || stream_grid(next) != stream_grid(first)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-ShapeOfFile shape_of(std::span<const std::byte> head, const FileHolds& holds) {
+bool stream_header_fits(const StreamHeader& header) {
+  const LayerGrid grid = stream_grid(header);
+  return grid.columns > 0 && grid.rows > 0 && is_layer_grid(grid, Layout::kDoubleStream) &&
+         header.m3 >= 1 && text_is_printable(header);
+}
+
+ShapeOfFile shape_of(std::span<const std::byte> head, const FileHolds& holds,
+                     const FileBytesAt& bytes_at) {
   if (head.empty()) return {ShapeFound::kEmpty, {}};
-  if (framed_header_at_start(head)) {
-    return {ShapeFound::kShape, {Style::kRecordFramed, grid_at(head, kLengthFieldBytes)}};
+  const bool framed = framed_header_at_start(head);
+  if (framed) {
+    const LayerGrid grid = grid_at(head, kLengthFieldBytes);
+    if (is_layer_grid(grid)) return {ShapeFound::kShape, {Layout::kClassicFramed, grid}};
+  }
+  if (head.size() >= kStreamHeaderBytes) {
+    const StreamHeader header = stream_header_from(head.data());
+    if (stream_header_fits(header)) {
+      // A classic raw header's counts lie in this text: no classic raw file is left to tell.
+      if (stream_walk_holds(header, holds, bytes_at)) {
+        return {ShapeFound::kShape, {Layout::kDoubleStream, stream_grid(header)}};
+      }
+      if (!framed) return {};
+    }
+  }
+  if (framed) {
+    return {ShapeFound::kShape, {Layout::kClassicFramed, grid_at(head, kLengthFieldBytes)}};
   }
   if (head.size() < kLayerHeaderBytes) return {ShapeFound::kNeither, {}};
   const LayerGrid grid = grid_at(head, 0);
@@ -29,27 +72,34 @@ ShapeOfFile shape_of(std::span<const std::byte> head, const FileHolds& holds) {
   const auto pair = static_cast<std::uint64_t>(
       regular_pair_bytes(Style::kRaw, static_cast<std::int64_t>(values_bytes(grid))));
   if (!holds(pair)) return {};
-  return {ShapeFound::kShape, {Style::kRaw, grid}};
+  return {ShapeFound::kShape, {Layout::kClassicRaw, grid}};
 }
 
-std::optional<LayerGrid> first_grid(std::span<const std::byte> head, Style style) {
+std::optional<LayerGrid> first_grid(std::span<const std::byte> head, Layout layout) {
   LayerGrid grid;
-  if (style == Style::kRaw && head.size() >= kLayerHeaderBytes) {
+  if (layout == Layout::kClassicRaw && head.size() >= kLayerHeaderBytes) {
     grid = grid_at(head, 0);
-  } else if (style == Style::kRecordFramed && head.size() >= kShapeHeadBytes &&
+  } else if (layout == Layout::kClassicFramed && head.size() >= kShapeHeadBytes &&
              length_field_value(head.data()) == kHeaderLength) {
     grid = grid_at(head, kLengthFieldBytes);
+  } else if (layout == Layout::kDoubleStream && head.size() >= kStreamHeaderBytes) {
+    grid = stream_grid(stream_header_from(head.data()));
   } else {
     return std::nullopt;
   }
-  if (!is_layer_grid(grid)) return std::nullopt;
+  if (!is_layer_grid(grid, layout)) return std::nullopt;
   return grid;
 }
 
+std::optional<LayerGrid> first_grid(std::span<const std::byte> head, Style style) {
+  return first_grid(head, layout_of(style));
+}
+
 std::string shape_text(const FileShape& shape, const char* style_option) {
-  return std::string(style_name(shape.style)) + " (" + style_option + " " +
-         std::to_string(static_cast<int>(shape.style)) + ") with " +
-         std::to_string(shape.grid.columns) + " x " + std::to_string(shape.grid.rows) + " cells";
+  const Style style = record_style(shape.layout);
+  return std::string(style_name(style)) + " (" + style_option + " " +
+         std::to_string(static_cast<int>(style)) + ") with " + std::to_string(shape.grid.columns) +
+         " x " + std::to_string(shape.grid.rows) + " cells";
 }
 
 std::string looks_text(const FileShape& shape, const char* style_option) {

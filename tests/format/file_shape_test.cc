@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "support/records.h"
+#include "support/stream_records.h"
 
 namespace finalcon {
 namespace {
@@ -131,7 +134,7 @@ TEST(FileShapeRule, TellsEachOutcomeAndAsksTheFileOnlyForARawPair) {
     EXPECT_EQ(found.found, c.found);
     EXPECT_EQ(asked, c.asked);
     if (c.found == ShapeFound::kShape) {
-      EXPECT_EQ(found.shape.style, c.style);
+      EXPECT_EQ(found.shape.layout, layout_of(c.style));
       EXPECT_EQ(found.shape.grid, c.grid);
     }
   }
@@ -164,6 +167,173 @@ TEST(FileShapeRule, FirstGridOfAStyleGivenIsTheFirstHeadersWhenALayerCanHaveIt) 
     SCOPED_TRACE(c.name);
     EXPECT_EQ(first_grid(head_of(c.file), c.style), c.grid);
   }
+}
+
+// The double stream told by structure: a fitting first header, a whole first pair and the walk
+// over the next pairs; each way a file can fall short of it, and what it is asked.
+TEST(FileShapeRule, TellsADoubleStreamByItsFirstPairAndTheWalkOverThePairsAfterIt) {
+  using testing::stream_pair;
+  using testing::stream_saved;
+  auto fields = [](std::int32_t m1, std::int32_t m2, std::int32_t m3) {
+    return stream_saved(1, m1, m2, m3);
+  };
+  const std::string dis_pair_1 = stream_pair(fields(4, 3, 1), 1);
+  const std::string dis = dis_pair_1 + stream_pair(fields(4, 3, 2), 2) +
+                          stream_pair(fields(4, 3, 1), 3) + stream_pair(fields(4, 3, 2), 4) +
+                          stream_pair(fields(9, 9, 2), 5);  // beyond the walk
+  testing::StreamFields unprintable = fields(4, 3, 2);
+  unprintable.text[3] = '\x01';
+  testing::StreamFields step_44 = fields(4, 3, 44);  // 44 at offsets 0 and 48
+  step_44.kstp = 44;
+  struct Case {
+    const char* name;
+    std::string file;
+    ShapeFound found;
+    LayerGrid grid;
+    std::optional<std::uint64_t> holds_asked;
+    std::vector<std::uint64_t> bytes_asked;
+  };
+  const std::uint64_t dis_pair = 52 + 8 * 12;
+  const Case cases[] = {
+      {"structured",
+       dis,
+       ShapeFound::kShape,
+       {4, 3},
+       dis_pair,
+       {dis_pair, 2 * dis_pair, 3 * dis_pair}},
+      {"vertex, 6 cells a layer",
+       stream_pair(fields(6, 1, 1), 1) + stream_pair(fields(6, 1, 2), 2),
+       ShapeFound::kShape,
+       {6, 1},
+       52 + 48,
+       {100, 200}},
+      {"unstructured, one pair",
+       stream_pair(fields(7, 1, 1), 1),
+       ShapeFound::kShape,
+       {7, 1},
+       52 + 56,
+       {108}},
+      {"1 x 1",
+       stream_pair(fields(1, 1, 1), 1) + stream_pair(fields(1, 1, 1), 2),
+       ShapeFound::kShape,
+       {1, 1},
+       60,
+       {60, 120}},
+      {"cut inside the second pair's header",
+       dis.substr(0, dis_pair + 30),
+       ShapeFound::kShape,
+       {4, 3},
+       dis_pair,
+       {dis_pair}},
+      {"cut inside the first pair's values",
+       dis.substr(0, 60),
+       ShapeFound::kNeither,
+       {},
+       dis_pair,
+       {}},
+      {"a second header of another grid",
+       dis_pair_1 + stream_pair(fields(4, 2, 2), 2),
+       ShapeFound::kNeither,
+       {},
+       dis_pair,
+       {dis_pair}},
+      {"a second header of unprintable text",
+       dis_pair_1 + stream_pair(unprintable, 2),
+       ShapeFound::kNeither,
+       {},
+       dis_pair,
+       {dis_pair}},
+      {"time step 44 in layer 44",
+       stream_pair(step_44, 1),
+       ShapeFound::kShape,
+       {4, 3},
+       dis_pair,
+       {dis_pair}},
+      {"layer 0", stream_pair(fields(4, 3, 0), 1), ShapeFound::kNeither, {}, std::nullopt, {}},
+      {"zero m2",
+       testing::stream_header_bytes(fields(4, 0, 1)),
+       ShapeFound::kNeither,
+       {},
+       std::nullopt,
+       {}},
+      {"a grid no layer holds",
+       testing::stream_header_bytes(fields(32768, 16384, 1)),
+       ShapeFound::kNeither,
+       {},
+       std::nullopt,
+       {}},
+      {"unprintable text", stream_pair(unprintable, 1), ShapeFound::kNeither, {}, std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<std::uint64_t> holds_asked;
+    std::vector<std::uint64_t> bytes_asked;
+    const ShapeOfFile found = shape_of(
+        head_of(c.file),
+        [&](std::uint64_t bytes) {
+          EXPECT_FALSE(holds_asked) << "asked twice";
+          EXPECT_TRUE(bytes_asked.empty()) << "asked after the bytes";
+          holds_asked = bytes;
+          return c.file.size() >= bytes;
+        },
+        [&](std::uint64_t offset, std::span<std::byte> into) {
+          bytes_asked.push_back(offset);
+          if (offset + into.size() > c.file.size()) return false;
+          std::memcpy(into.data(), c.file.data() + offset, into.size());
+          return true;
+        });
+    EXPECT_EQ(found.found, c.found);
+    EXPECT_EQ(holds_asked, c.holds_asked);
+    EXPECT_EQ(bytes_asked, c.bytes_asked);
+    if (c.found == ShapeFound::kShape) {
+      EXPECT_EQ(found.shape.layout, Layout::kDoubleStream);
+      EXPECT_EQ(found.shape.grid, c.grid);
+    }
+  }
+}
+
+// Every classic file of the classic cases keeps its answer with the walk at hand, and a
+// classic framed header whose grid no layer has is still framed when the stream rule fails.
+TEST(FileShapeRule, ClassicFilesAreNeverTakenForADoubleStream) {
+  HeaderFields wide;
+  wide.columns = 0x20202020;  // printable bytes where a stream header's text ends
+  wide.rows = 0;
+  const std::string framed_wide = framed(header_payload(wide));
+  const std::string files[] = {framed(header_of(3, 2)) + framed(float_values({1, 2, 3, 4, 5, 6})),
+                               header_of(3, 2) + float_values({1, 2, 3, 4, 5, 6}),
+                               header_of(1, 1) + float_values({7})};
+  const Layout layouts[] = {Layout::kClassicFramed, Layout::kClassicRaw, Layout::kClassicRaw};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string& file = files[i];
+    const ShapeOfFile found = shape_of(
+        head_of(file), [&](std::uint64_t bytes) { return file.size() >= bytes; },
+        [&](std::uint64_t, std::span<std::byte>) -> bool {
+          ADD_FAILURE() << "a classic file walked as a stream";
+          return false;
+        });
+    EXPECT_EQ(found.found, ShapeFound::kShape) << i;
+    EXPECT_EQ(found.shape.layout, layouts[i]) << i;
+  }
+  const ShapeOfFile wide_found =
+      shape_of(head_of(framed_wide), [](std::uint64_t) { return false; });
+  EXPECT_EQ(wide_found.found, ShapeFound::kShape);
+  EXPECT_EQ(wide_found.shape.layout, Layout::kClassicFramed);
+}
+
+TEST(FileShapeRule, FirstGridOfTheDoubleStreamIsItsFirstHeadersShape) {
+  EXPECT_EQ(first_grid(head_of(testing::stream_header_bytes(testing::stream_saved(1, 5, 1, 1))),
+                       Layout::kDoubleStream),
+            (LayerGrid{5, 1}));
+  EXPECT_EQ(
+      first_grid(
+          head_of(testing::stream_header_bytes(testing::stream_saved(1, 5, 1, 1)).substr(0, 51)),
+          Layout::kDoubleStream),
+      std::nullopt);
+  // 2^28 values of 8 bytes: beyond a signed 32-bit count of bytes, though 4-byte values fit.
+  EXPECT_EQ(
+      first_grid(head_of(testing::stream_header_bytes(testing::stream_saved(1, 16384, 16384, 1))),
+                 Layout::kDoubleStream),
+      std::nullopt);
 }
 
 }  // namespace
