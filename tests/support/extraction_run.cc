@@ -10,7 +10,7 @@ namespace finalcon::testing {
 
 ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
                                 const std::string& output_path, Style style, GridSize grid,
-                                ScanMode mode) {
+                                ScanMode mode, Layers layers) {
   FakeStreams streams;
   Console console(streams);
   ConsoleOutput out(console);
@@ -22,7 +22,9 @@ ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
     in_unit.open(make_name_field(input_path), style, statement::kOpenInput, IfMissing::kFail);
     out_unit.open(make_name_field(output_path), style, statement::kOpenOutput, IfMissing::kCreate,
                   &in_unit);
-    const ExtractionResult result = extract_final_grid(out, in_unit, out_unit, grid, mode);
+    const ExtractionResult result = layers == Layers::kGiven
+                                        ? extract_final_grid(out, in_unit, out_unit, grid, mode)
+                                        : run_extraction(in_unit, out_unit, grid, mode, layers);
     r.warnings = result.warnings;
     switch (result.end) {
       case ExtractionEnd::kWritten:
