@@ -1,6 +1,7 @@
 // ucnconvert: copies the pairs of records of a concentration file into a new file of the other
 // record style (or the same), bit for bit, all of them or those of chosen saved times: for readers
-// that know only one style, and for restarting a run from a saved time other than the last.
+// that know only one style, and for restarting a run from a saved time other than the last. A
+// double stream is copied in its own layout: there is no style to convert it to.
 //
 // The input is read with every check ucndump makes, in the style and grid given or told from
 // the file. The output is written as a temporary file beside OUT and renamed over OUT only when
@@ -36,8 +37,9 @@ using ucntools::PairReader;
 using ucntools::ToolError;
 
 constexpr char kUsage[] =
-    "Usage: ucnconvert [--from 1|2] [--to 1|2] [--time T]... [--step KSTP,KPER]...\n"
-    "                  [--ntrans N]... [--last] [--in-place] IN OUT [NCOL NROW]\n";
+    "Usage: ucnconvert [--from 1|2 | --layout classic|double] [--to 1|2] [--time T]...\n"
+    "                  [--step KSTP,KPER]... [--ntrans N]... [--last] [--in-place]\n"
+    "                  IN OUT [NCOL NROW]\n";
 
 // The help's part before the paragraphs that both tools share.
 constexpr char kHelpIntroduction[] =
@@ -45,6 +47,8 @@ constexpr char kHelpIntroduction[] =
     "file IN ('-': standard input) into a new file OUT ('-': standard output): all of them in\n"
     "the other record style, or those that a selection keeps in the style of IN; --to gives\n"
     "OUT's style. Header fields, label bytes and values are copied bit for bit.\n"
+    "A double-precision stream file (MODFLOW 6's) is copied in its own layout, all of its\n"
+    "pairs or those that a selection keeps: --to and --ntrans do not go with it.\n"
     "\n";
 
 // The help's part after the paragraphs that both tools share (reading_help).
@@ -52,16 +56,21 @@ constexpr char kHelpOptions[] =
     "Options:\n"
     "  --from 1|2        record style of IN: 1 record-framed, every record between two 4-byte\n"
     "                    length fields; 2 raw, records back to back (default: told from IN)\n"
+    "  --layout classic|double\n"
+    "                    classic: IN has 44-byte layer headers and 32-bit values, in the\n"
+    "                    style given or told; double: IN is a double-precision stream file\n"
+    "                    (default: told from IN)\n"
     "  --to 1|2          record style of OUT (default: the other style; with a selection,\n"
     "                    the style of IN)\n"
-    "  --time T          keep the pairs whose time (header_real) is T as a 32-bit real; T is a\n"
-    "                    decimal number in any form (10, 10.0, 1e1); 0 and -0 are one time\n"
+    "  --time T          keep the pairs whose time (header_real; double: TOTIM) is T as a\n"
+    "                    32-bit real (double: a 64-bit real); T is a decimal number in any\n"
+    "                    form (10, 10.0, 1e1); 0 and -0 are one time\n"
     "  --step KSTP,KPER  keep the pairs whose time step and stress period (the second and third\n"
-    "                    header integers) are KSTP and KPER\n"
+    "                    header integers; double: KSTP and KPER) are KSTP and KPER\n"
     "  --ntrans N        keep the pairs whose transport step (the first header integer) is N\n"
-    "  --last            keep the last pair of each layer, in ascending layer order, as a\n"
-    "                    restart file holds them (IN is then read twice: a regular file,\n"
-    "                    or standard input redirected from one)\n"
+    "  --last            keep the last pair of each layer (double: of each M3), in\n"
+    "                    ascending layer order, as a restart file holds them (IN is then\n"
+    "                    read twice: a regular file, or standard input redirected from one)\n"
     "  --in-place        let OUT name the file IN names (another name, a link), which is\n"
     "                    then replaced by the copy once it is whole\n"
     "  -h, --help        show this help and exit\n"
@@ -93,11 +102,12 @@ constexpr char kHelpOptions[] =
     "arguments.\n";
 
 constexpr ucntools::OptionSpec kOptions[] = {
-    {"--from", true},   {"--to", true},    {"--time", true},     {"--step", true},
-    {"--ntrans", true}, {"--last", false}, {"--in-place", false}};
+    {"--from", true},   {"--to", true},    {"--time", true},      {"--step", true},
+    {"--ntrans", true}, {"--last", false}, {"--in-place", false}, {"--layout", true}};
 
 struct Arguments {
   std::optional<Style> from;
+  ucntools::GivenLayout given;
   std::optional<Style> to;
   ucntools::PairSelection selection;
   bool last = false;
@@ -108,9 +118,24 @@ struct Arguments {
   bool selective() const { return last || !selection.empty(); }
 };
 
+// Why a double stream takes neither --to nor --ntrans.
+constexpr char kNoStyle[] =
+    "does not go with a double-precision stream file: it is copied in its own layout";
+constexpr char kNoTransportStep[] =
+    "does not go with a double-precision stream file: its header has no transport step";
+
+// The options that a double stream does not take: its one layout has no record style, and its
+// header no transport step.
+void refuse_classic_options(const ucntools::CommandLine& line) {
+  if (line.given("--to")) throw ToolError("--to " + std::string(kNoStyle));
+  if (line.given("--ntrans")) throw ToolError("--ntrans " + std::string(kNoTransportStep));
+}
+
 Arguments parse(const ucntools::CommandLine& line) {
   Arguments a;
   if (const auto from = line.last("--from")) a.from = ucntools::parse_style(*from, "--from");
+  a.given = ucntools::given_layout(line.last("--layout"), a.from, "--from");
+  if (a.given.layout == finalcon::Layout::kDoubleStream) refuse_classic_options(line);
   if (const auto to = line.last("--to")) a.to = ucntools::parse_style(*to, "--to");
   for (const std::string& time : line.values("--time")) {
     a.selection.times.push_back(ucntools::parse_time(time));
@@ -135,9 +160,11 @@ Arguments parse(const ucntools::CommandLine& line) {
   return a;
 }
 
-// The style of OUT: the one given; else, after a selection, that of IN, and the other one when
-// every pair is copied.
-Style output_style(const Arguments& a, Style in) {
+// The style of OUT: that of a double stream's records; the one given; else, after a selection,
+// that of IN, and the other one when every pair is copied.
+Style output_style(const Arguments& a, finalcon::Layout layout) {
+  const Style in = finalcon::record_style(layout);
+  if (!finalcon::is_classic(layout)) return in;
   if (a.to) return *a.to;
   if (a.selective()) return in;
   return in == Style::kRecordFramed ? Style::kRaw : Style::kRecordFramed;
@@ -166,9 +193,13 @@ int convert(const Arguments& a) {
     }
     std::optional<ucntools::RecordWriter> writer;
     try {
-      const ucntools::Reading reading = ucntools::reading_of(in, a.from, a.grid, "--from");
-      PairReader reader(in, reading.style, reading.grid, reading.grid_given, a.last);
-      const Style style = output_style(a, reading.style);
+      const ucntools::Reading reading = ucntools::reading_of(in, a.given, a.grid, "--from");
+      if (!finalcon::is_classic(reading.layout) && (a.to || !a.selection.transport_steps.empty())) {
+        throw ToolError(in.name() + ": " + (a.to ? "--to " : "--ntrans ") +
+                        (a.to ? kNoStyle : kNoTransportStep));
+      }
+      PairReader reader(in, reading.layout, reading.grid, reading.grid_given, a.last);
+      const Style style = output_style(a, reading.layout);
       if (to_standard_output) {
         writer.emplace(ucntools::standard_output(), "standard output", style, false);
       } else {
@@ -184,7 +215,7 @@ int convert(const Arguments& a) {
       // Standard output keeps every pair copied before the failure, each whole: a pair is
       // written once its values have been read.
       if (to_standard_output && writer) writer->end_after_failure();
-      throw ToolError(ucntools::with_hint(e.what(), in, a.from, a.grid, "--from"));
+      throw ToolError(ucntools::with_hint(e.what(), in, a.given, a.grid, "--from"));
     }
   }
   if (output) output->commit();

@@ -1,8 +1,10 @@
-// ucndump: lists the records of a concentration file of either style, so that a user can see what
-// a file holds before and after a run: for each pair of records the layer header's fields and the
-// minimum, maximum and mean of the layer's values. Every record is checked against its framing
-// and the grid; the first malformed record ends the listing with a message. With --check-restart
-// it says instead whether the file is a restart file.
+// ucndump: lists the records of a concentration file of any layout (classic in either style, or
+// the double stream), so that a user can see what a file holds before and after a run: for each
+// pair of records the header's fields and the minimum, maximum and mean of the values. Every
+// record is checked against its framing and the grid; the first malformed record ends the
+// listing with a message. With --check-restart it says instead whether the file is a restart
+// file: a classic one (pairs/restart_check.h), or the initial concentrations of the double
+// stream's model (pairs/initial_check.h).
 
 #include <cstdio>
 #include <optional>
@@ -14,7 +16,10 @@
 #include "file_reading.h"
 #include "format/grid_size.h"
 #include "format/layer_header.h"
+#include "format/layout.h"
 #include "format/pair_geometry.h"
+#include "format/stream_header.h"
+#include "pairs/initial_check.h"
 #include "pairs/layer_list.h"
 #include "pairs/listing.h"
 #include "pairs/restart_check.h"
@@ -25,12 +30,15 @@ namespace {
 
 using finalcon::LayerGrid;
 using finalcon::LayerHeader;
+using finalcon::Layout;
 using finalcon::Style;
 using ucntools::ToolError;
 
 constexpr char kUsage[] =
-    "Usage: ucndump [--style 1|2] [--exact] FILE [NCOL NROW]\n"
-    "       ucndump --check-restart [--style 1|2] [--layers N] FILE [NCOL NROW]\n";
+    "Usage: ucndump [--style 1|2 | --layout classic|double] [--exact] FILE [NCOL NROW]\n"
+    "       ucndump --check-restart [--style 1|2] [--layers N] FILE [NCOL NROW]\n"
+    "       ucndump --check-restart [--cells N | --grid NCOL,NROW --layers N [--layered]]\n"
+    "               FILE\n";
 
 // The help's part before the paragraphs that both tools share.
 constexpr char kHelpIntroduction[] =
@@ -38,6 +46,10 @@ constexpr char kHelpIntroduction[] =
     "each pair of a layer header and its layer values, with the header's fields and the\n"
     "minimum, maximum and mean of the values (NaN values left out), then a line with the\n"
     "number of pairs and the layer indexes seen, runs of them as FIRST-LAST (\"1-3, 5\").\n"
+    "In a double-precision stream file the cells that hold 1e30 (inactive) and -1e30 (dry)\n"
+    "are counted in the columns 'inactive' and 'dry' and left out of the minimum, maximum\n"
+    "and mean, which are those of the other cells ('-' when there are none); the layer\n"
+    "index is M3.\n"
     "\n";
 
 // The help's part after the paragraphs that both tools share (reading_help).
@@ -46,16 +58,34 @@ constexpr char kHelpOptions[] =
     "  --style 1|2      record style: 1 record-framed, every record between two 4-byte\n"
     "                   length fields; 2 raw, records back to back (default: told from the\n"
     "                   file)\n"
+    "  --layout classic|double\n"
+    "                   classic: a file of 44-byte layer headers and 32-bit values, of the\n"
+    "                   style given or told; double: a double-precision stream file\n"
+    "                   (default: told from the file)\n"
     "  --exact          instead, print every field and value exactly: a line 'header' with\n"
-    "                   the eight fields (the real and the 16 label bytes in hexadecimal),\n"
-    "                   then one line 'row' per row of values, each value as the 8\n"
-    "                   hexadecimal digits of its bit pattern\n"
-    "  --check-restart  instead, check that FILE is a restart file: exactly one pair per\n"
-    "                   layer, the layers 1 to N in ascending order with no gap, every header\n"
-    "                   with the same first seven fields; prints 'restart file: N layers,\n"
-    "                   time T', or a line 'not a restart file: ...' for each thing that\n"
-    "                   does not hold\n"
+    "                   the eight fields (the reals and the 16 label bytes in hexadecimal),\n"
+    "                   then one line 'row' per row of values, each value as the 8 (double:\n"
+    "                   16) hexadecimal digits of its bit pattern\n"
+    "  --check-restart  instead, check that FILE is a restart file: of a classic file,\n"
+    "                   exactly one pair per layer, the layers 1 to N in ascending order with\n"
+    "                   no gap, every header with the same first seven fields; prints\n"
+    "                   'restart file: N layers, time T', or a line 'not a restart file: ...'\n"
+    "                   for each thing that does not hold. Of a double-precision stream\n"
+    "                   file, the initial concentrations that its model reads: one record of\n"
+    "                   exactly 52 + 8 x N bytes whose header has M1 = N, M2 = M3 = 1\n"
+    "                   (N from --cells, from --grid and --layers, or else the header's M1);\n"
+    "                   prints 'restart file: one record of N cells, time T' (T the TOTIM)\n"
     "  --layers N       with --check-restart: the file must hold N layers\n"
+    "  --cells N        with --check-restart: FILE is the initial concentrations of N cells\n"
+    "                   (a double-precision stream record)\n"
+    "  --grid NCOL,NROW with --check-restart and --layers: FILE is the initial\n"
+    "                   concentrations of NCOL x NROW x N cells (vertex grid: NCPL,1)\n"
+    "  --layered        with --grid and --layers: check instead the N files of the layers,\n"
+    "                   named from FILE with .L1 ... .LN before its extension (restart.bin:\n"
+    "                   restart.L1.bin), each of 52 + 8 x NCOL x NROW bytes whose header has\n"
+    "                   M1, M2, M3 = NCOL, NROW, the layer, and the same KSTP, KPER,\n"
+    "                   PERTIM, TOTIM and TEXT in all; prints 'restart file: N layers of\n"
+    "                   C cells, time T'\n"
     "  -h, --help       show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -74,20 +104,76 @@ constexpr char kHelpOptions[] =
     "file), 2 wrong arguments.\n";
 
 constexpr ucntools::OptionSpec kOptions[] = {
-    {"--style", true}, {"--exact", false}, {"--check-restart", false}, {"--layers", true}};
+    {"--style", true},  {"--layout", true}, {"--exact", false}, {"--check-restart", false},
+    {"--layers", true}, {"--cells", true},  {"--grid", true},   {"--layered", false}};
 
 struct Arguments {
   std::optional<Style> style;
+  ucntools::GivenLayout given;
   bool exact = false;
   bool check_restart = false;
   std::optional<std::int64_t> layers;
+  // --cells, --grid and --layered: the initial concentrations of a double stream's model.
+  std::optional<std::int64_t> cells;
+  std::optional<LayerGrid> grid_option;
+  bool layered = false;
   std::string file;
   std::optional<LayerGrid> grid;
+
+  bool initial_options() const { return cells || grid_option || layered; }
 };
+
+// --grid NCOL,NROW.
+LayerGrid parse_grid_option(const std::string& text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos) {
+    throw ToolError("--grid must be NCOL,NROW (two integers and a comma), not '" + text + "'");
+  }
+  const LayerGrid grid = ucntools::parse_grid(std::string_view(text).substr(0, comma),
+                                              std::string_view(text).substr(comma + 1));
+  if (!finalcon::is_layer_grid(grid, finalcon::Layout::kDoubleStream)) {
+    throw ToolError("NCOL x NROW must not exceed " + std::to_string(INT32_MAX / 8) + " values");
+  }
+  return grid;
+}
+
+// The options of the check of initial concentrations, each with what it needs.
+void parse_initial_options(const ucntools::CommandLine& line, Arguments& a) {
+  for (const char* option : {"--cells", "--grid", "--layered"}) {
+    if (line.given(option) && !a.check_restart) {
+      throw ToolError(std::string(option) + " goes with --check-restart");
+    }
+  }
+  if (const auto cells = line.last("--cells")) {
+    a.cells = ucntools::parse_integer(*cells, "--cells", 0, INT32_MAX);
+  }
+  if (const auto grid = line.last("--grid")) a.grid_option = parse_grid_option(*grid);
+  a.layered = line.given("--layered");
+  if (a.cells && (a.grid_option || a.layers || a.layered)) {
+    throw ToolError(
+        "--cells gives all the cells of one record: it excludes --grid, --layers "
+        "and --layered");
+  }
+  if ((a.grid_option || a.layered) && !(a.grid_option && a.layers)) {
+    throw ToolError(std::string(a.layered ? "--layered" : "--grid") +
+                    " goes with --grid NCOL,NROW and --layers N");
+  }
+  if (a.initial_options() && a.style) {
+    throw ToolError(
+        "--cells, --grid and --layered check a double-precision stream file: "
+        "--style does not go with them");
+  }
+  if (a.initial_options() && a.given.classic) {
+    throw ToolError(
+        "--cells, --grid and --layered check a double-precision stream file, not "
+        "a classic one");
+  }
+}
 
 Arguments parse(const ucntools::CommandLine& line) {
   Arguments a;
   if (const auto style = line.last("--style")) a.style = ucntools::parse_style(*style, "--style");
+  a.given = ucntools::given_layout(line.last("--layout"), a.style, "--style");
   a.exact = line.given("--exact");
   a.check_restart = line.given("--check-restart");
   if (const auto layers = line.last("--layers")) {
@@ -95,6 +181,7 @@ Arguments parse(const ucntools::CommandLine& line) {
     a.layers = ucntools::parse_integer(*layers, "--layers", 1, INT32_MAX);
   }
   if (a.exact && a.check_restart) throw ToolError("--exact and --check-restart exclude each other");
+  parse_initial_options(line, a);
   const std::vector<std::string>& operands = line.operands();
   if (operands.size() == 2) throw ToolError("give both NCOL and NROW, or neither");
   if (operands.size() != 1 && operands.size() != 3) {
@@ -103,50 +190,77 @@ Arguments parse(const ucntools::CommandLine& line) {
   }
   a.file = operands[0];
   if (operands.size() == 3) a.grid = ucntools::parse_grid(operands[1], operands[2]);
+  if (a.grid && a.initial_options()) {
+    throw ToolError(
+        "NCOL NROW do not go with --cells, --grid and --layered: --grid gives the "
+        "grid of the initial concentrations");
+  }
+  if (a.layered && a.file == "-") {
+    throw ToolError("--layered reads the files of the layers: name them by FILE, not '-'");
+  }
   return a;
 }
 
 // The listing's first lines: what the file was read as, and the column headings.
 // An empty file has no style unless one was given.
-void print_title(const ucntools::InputFile& file, const Arguments& a, Style style,
+void print_title(const ucntools::InputFile& file, const Arguments& a, Layout layout,
                  const std::optional<LayerGrid>& grid, bool empty) {
   std::string title = file.name() + ": ";
-  if (empty && !a.style) {
+  const bool classic = finalcon::is_classic(layout);
+  if (empty && !a.given.layout) {
     title += "empty file";
   } else {
-    title += std::string(finalcon::style_name(style)) + " style";
-    if (grid) {
+    title += classic ? std::string(finalcon::style_name(finalcon::record_style(layout))) + " style"
+                     : finalcon::layout_name(layout);
+    if (grid && classic) {
       title += ", " + std::to_string(grid->columns) + " columns x " + std::to_string(grid->rows) +
                " rows";
+    } else if (grid) {
+      title += ", m1 x m2 = " + std::to_string(grid->columns) + " x " + std::to_string(grid->rows);
     }
   }
   ucntools::write_text(stdout, title + "\n");
-  ucntools::print_summary_headings(stdout);
+  if (classic) {
+    ucntools::print_summary_headings(stdout);
+  } else {
+    ucntools::print_stream_summary_headings(stdout);
+  }
+}
+
+// A pair's lines: its summary line, or its exact listing.
+void print_pair(const ucntools::PairReader& reader, bool exact) {
+  const ucntools::PairAt& pair = reader.pair();
+  const std::size_t width = finalcon::value_width(pair.layout);
+  if (finalcon::is_classic(pair.layout)) {
+    const LayerHeader h = pair.classic();
+    if (!exact) return ucntools::print_summary_line(stdout, reader.pairs(), h, reader.values());
+    ucntools::print_listing_header(stdout, h);
+    ucntools::print_listing_rows(stdout, reader.values(), width, h.column_count, h.row_count);
+  } else {
+    const finalcon::StreamHeader h = pair.stream();
+    if (!exact) return ucntools::print_summary_line(stdout, reader.pairs(), h, reader.values());
+    ucntools::print_listing_header(stdout, h);
+    ucntools::print_listing_rows(stdout, reader.values(), width, h.m1, h.m2);
+  }
 }
 
 int list(ucntools::InputFile& file, const Arguments& a, const ucntools::Reading& reading) {
-  ucntools::PairReader reader(file, reading.style, reading.grid, reading.grid_given);
+  ucntools::PairReader reader(file, reading.layout, reading.grid, reading.grid_given);
   ucntools::LayerList layers;
   // The title comes first where the grid is known before the first pair is read.
   bool titled = a.exact;
   if (!titled && reading.grid && !file.head(1).empty()) {
-    print_title(file, a, reading.style, reading.grid, false);
+    print_title(file, a, reading.layout, reading.grid, false);
     titled = true;
   }
   while (reader.next()) {
-    if (!titled) print_title(file, a, reading.style, reader.grid(), false);
+    if (!titled) print_title(file, a, reading.layout, reader.grid(), false);
     titled = true;
-    const LayerHeader& h = reader.pair().header;
-    layers.add(h.layer_index);
-    if (a.exact) {
-      ucntools::print_listing_header(stdout, h);
-      ucntools::print_listing_rows(stdout, reader.values(), h.column_count, h.row_count);
-    } else {
-      ucntools::print_summary_line(stdout, reader.pairs(), h, reader.values());
-    }
+    layers.add(reader.pair().layer());
+    print_pair(reader, a.exact);
   }
   if (!a.exact) {
-    if (!titled) print_title(file, a, reading.style, reader.grid(), true);
+    if (!titled) print_title(file, a, reading.layout, reader.grid(), true);
     std::printf("%lld pairs in %llu bytes", static_cast<long long>(reader.pairs()),
                 static_cast<unsigned long long>(reader.offset()));
     if (!layers.empty()) std::printf(", layer indexes %s", layers.text().c_str());
@@ -155,11 +269,9 @@ int list(ucntools::InputFile& file, const Arguments& a, const ucntools::Reading&
   return 0;
 }
 
-int check_restart(ucntools::InputFile& file, const Arguments& a, const ucntools::Reading& reading) {
-  ucntools::PairReader reader(file, reading.style, reading.grid, reading.grid_given);
-  ucntools::RestartCheck check(a.layers);
-  while (reader.next([](const ucntools::PairAt&) { return false; })) check.add(reader.pair());
-  const std::vector<std::string> failures = check.failures();
+// The verdict of a check: its one line and status 0, or a line for each failure and status 1.
+template <class Check>
+int verdict(const Check& check, const std::vector<std::string>& failures) {
   if (failures.empty()) {
     std::printf("%s\n", check.passed().c_str());
     return 0;
@@ -169,14 +281,62 @@ int check_restart(ucntools::InputFile& file, const Arguments& a, const ucntools:
   return 1;
 }
 
+int check_restart(ucntools::InputFile& file, const Arguments& a, const ucntools::Reading& reading) {
+  ucntools::PairReader reader(file, reading.layout, reading.grid, reading.grid_given);
+  ucntools::RestartCheck check(a.layers);
+  while (reader.next([](const ucntools::PairAt&) { return false; })) check.add(reader.pair());
+  return verdict(check, check.failures());
+}
+
+// The check of the initial concentrations of a double stream's model: `file` (its one record),
+// or the layered files that a.file names.
+int check_initial(ucntools::InputFile* file, const Arguments& a) {
+  ucntools::InitialDemand demand;
+  demand.layered = a.layered;
+  demand.cells = a.cells;
+  if (a.grid_option) {
+    demand.grid = *a.grid_option;
+    demand.layers = *a.layers;
+    if (!a.layered) {
+      demand.cells = static_cast<std::int64_t>(
+                         finalcon::layer_value_count(demand.grid.columns, demand.grid.rows)) *
+                     demand.layers;
+    }
+  }
+  ucntools::InitialCheck check(demand);
+  if (a.layered) {
+    check.check_layered(a.file);
+  } else {
+    check.check(*file);
+  }
+  return verdict(check, check.failures());
+}
+
+// Whether --check-restart checks initial concentrations: so the options say, or, none of them
+// given, the file's layout.
+bool checks_initial(ucntools::InputFile& file, const Arguments& a) {
+  if (a.initial_options() || a.given.layout == Layout::kDoubleStream) return true;
+  if (a.given.layout || a.given.classic) return false;
+  const finalcon::ShapeOfFile found = ucntools::shape_of(file);
+  return found.found == finalcon::ShapeFound::kShape && !finalcon::is_classic(found.shape.layout);
+}
+
 int dump(const Arguments& a) {
+  if (a.layered) return check_initial(nullptr, a);
   ucntools::InputFile file(a.file);
   try {
-    const ucntools::Reading reading = ucntools::reading_of(file, a.style, a.grid, "--style");
+    if (a.check_restart && checks_initial(file, a)) {
+      if (a.layers && !a.grid_option) {
+        throw ToolError("--layers checks a double-precision stream file with --grid NCOL,NROW");
+      }
+      if (a.grid) throw ToolError("NCOL NROW check a classic file: give --grid NCOL,NROW");
+      return check_initial(&file, a);
+    }
+    const ucntools::Reading reading = ucntools::reading_of(file, a.given, a.grid, "--style");
     return a.check_restart ? check_restart(file, a, reading) : list(file, a, reading);
   } catch (const ToolError& e) {
     std::fflush(stdout);
-    throw ToolError(ucntools::with_hint(e.what(), file, a.style, a.grid, "--style"));
+    throw ToolError(ucntools::with_hint(e.what(), file, a.given, a.grid, "--style"));
   }
 }
 

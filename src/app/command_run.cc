@@ -117,7 +117,7 @@ class CommandRun {
       require(start.open(a_.input), statement::kOpenInput);
       look_at_start(start, info.length, style, grid);
       if (!a_.layers && !empty_) {
-        const PairShape shape = {style, grid.columns, grid.rows, 0,
+        const PairShape shape = {layout_of(style), grid.columns, grid.rows, 0,
                                  static_cast<std::int64_t>(values_bytes(grid))};
         layers = first_time_layers(
             [&](void* data, std::size_t size, std::int64_t offset) {

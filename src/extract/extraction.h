@@ -1,6 +1,12 @@
 // The final-grid extraction: the program's work proper, in three steps that run once each and in
 // this order.
 //
+// The input is of one layout (format/layout.h): the classic file of the input unit's style, or
+// the double stream, which the input unit reads in the raw style. The restart file is either the
+// classic one (write_out(), a classic input only: the pairs of the input's style) or the double
+// stream's initial-concentration form (write_initial(), write_initial_layer(): from an input of
+// either layout, a classic one's values widened exactly, format/widening.h).
+//
 // reserve() reserves the final grid. scan() reads the input unit pair by pair, letting each
 // layer's values overwrite that layer's slot, until a header read meets the end of the file or a
 // header record cut short; it stops at a header that does not fit the entered grid size, and any
@@ -37,6 +43,7 @@
 #include "files/unit.h"
 #include "format/grid_size.h"
 #include "format/layer_header.h"
+#include "format/layout.h"
 #include "report/failure.h"
 #include "scan/scan_mode.h"
 
@@ -50,7 +57,7 @@ enum class Layers { kGiven, kFromFile };
 // layer index a grid of that many layers could not hold (kFromFile), which is the memory shortage.
 enum class ScanEnd { kScanned, kMisfit, kBeyondMemory };
 
-// The header at which a scan stopped, and where it lies.
+// The header at which a scan stopped (a classic input's), and where it lies.
 struct Misfit {
   PairPlace place;
   LayerHeader header;
@@ -58,8 +65,11 @@ struct Misfit {
 
 class Extraction {
  public:
+  // A classic input of the unit's style, written by write_out() to `output`.
   Extraction(Unit& input, Unit& output, const GridSize& grid, ScanMode mode = ScanMode::kAuto,
              Layers layers = Layers::kGiven);
+  // An input of `layout`, written by write_initial() or write_initial_layer().
+  Extraction(Unit& input, Layout layout, const GridSize& grid, ScanMode mode = ScanMode::kAuto);
   ~Extraction();
   Extraction(const Extraction&) = delete;
   Extraction& operator=(const Extraction&) = delete;
@@ -75,21 +85,29 @@ class Extraction {
   void write_out();
 
   // After scan(): the pairs read (those of the final scan when the file was read again), the
-  // layer count (the largest index for kFromFile), the last header read, and the header at which
-  // the scan stopped.
+  // layer count (the largest index for kFromFile), the last header read (a classic input's), and
+  // the header at which the scan stopped.
   std::int64_t pairs_read() const;
   std::int32_t layer_count() const;
-  const LayerHeader& last_header() const;
+  LayerHeader last_header() const;
   const Misfit& misfit() const;
 
-  // After write_out(): a warning line for the layers of each other saved result and one for the
+  // The initial-concentration record of all N cells (layers in order) to `output`, opened in the
+  // raw style: the header of the last header read (a classic one in the double stream's terms)
+  // with m1 = N, m2 = m3 = 1, then the N values; 52 + 8 N bytes.
+  void write_initial(Unit& output);
+  // The initial-concentration file of layer `layer` (1..layer count) to `output`: m1, m2, m3 =
+  // columns, rows, layer, then the layer's values; 52 + 8 x (cells of a layer) bytes.
+  void write_initial_layer(Unit& output, std::int32_t layer);
+
+  // After a write-out: a warning line for the layers of each other saved result and one for the
   // layers written as zeros; none when every layer holds the array the headers say.
   std::vector<std::string> warnings() const;
 
  private:
   struct State;
   ScanEnd scan_pairs(bool skip_ahead);
-  bool fits(const LayerHeader& header, ScanEnd& end);
+  bool fits(ScanEnd& end);
   bool grow_to(std::int64_t layer_index);
 
   std::unique_ptr<State> state_;

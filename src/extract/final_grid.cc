@@ -9,17 +9,17 @@ FinalGrid::~FinalGrid() {
   release_grid_memory(fields_, slots_.layer_count * sizeof(Fields));
 }
 
-bool FinalGrid::reserve(std::size_t layer_values, std::size_t layer_count) {
-  bytes_ = layer_values * layer_count * kValueBytes;
-  slots_ = {static_cast<ConcentrationValue*>(reserve_grid_memory(bytes_)), layer_values,
-            layer_count};
+bool FinalGrid::reserve(std::size_t layer_values, std::size_t layer_count,
+                        std::size_t value_width) {
+  bytes_ = layer_values * layer_count * value_width;
+  slots_ = {reserve_grid_memory(bytes_), layer_values, layer_count, value_width};
   fields_ = static_cast<Fields*>(reserve_grid_memory(layer_count * sizeof(Fields)));
   return slots_.values != nullptr && fields_ != nullptr;
 }
 
 bool FinalGrid::grow(std::size_t layer_count) {
-  const std::size_t bytes = slots_.layer_values * layer_count * kValueBytes;
-  auto* values = static_cast<ConcentrationValue*>(reserve_grid_memory(bytes));
+  const std::size_t bytes = slots_.layer_bytes() * layer_count;
+  void* values = reserve_grid_memory(bytes);
   auto* fields = static_cast<Fields*>(reserve_grid_memory(layer_count * sizeof(Fields)));
   if (values == nullptr || fields == nullptr) {
     release_grid_memory(values, bytes);
@@ -32,7 +32,7 @@ bool FinalGrid::grow(std::size_t layer_count) {
   release_grid_memory(fields_, slots_.layer_count * sizeof(Fields));
   bytes_ = bytes;
   fields_ = fields;
-  slots_ = {values, slots_.layer_values, layer_count};
+  slots_ = {values, slots_.layer_values, layer_count, slots_.value_width};
   return true;
 }
 

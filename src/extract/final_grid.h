@@ -1,7 +1,8 @@
-// The final grid: one block of column x row x layer concentration values, cleared when reserved,
-// so that a layer the input never holds is written as zeros, and handed to the scans as one slot
-// per layer (scan/layer_slots.h). Beside it, for the plain scan, the saved-result fields of the
-// header that came with each layer's array (36 bytes a layer, in a cleared block whose pages
+// The final grid: one block of column x row x layer concentration values of the input layout's
+// width (32-bit classic, 64-bit double stream), layers in order, cleared when reserved, so that
+// a layer the input never holds is written as zeros, and handed to the scans as one slot per
+// layer (scan/layer_slots.h). Beside it, for the plain scan, the saved-result fields of the
+// header that came with each layer's array (44 bytes a layer, in a cleared block whose pages
 // only the layers read touch); the skip-ahead scan keeps them with its final pairs.
 #pragma once
 
@@ -23,8 +24,9 @@ class FinalGrid {
   FinalGrid(const FinalGrid&) = delete;
   FinalGrid& operator=(const FinalGrid&) = delete;
 
-  // Reserves the grid and the layers' fields, cleared; false when the storage cannot be obtained.
-  bool reserve(std::size_t layer_values, std::size_t layer_count);
+  // Reserves the grid of values of `value_width` bytes and the layers' fields, cleared; false
+  // when the storage cannot be obtained.
+  bool reserve(std::size_t layer_values, std::size_t layer_count, std::size_t value_width);
 
   // Room for `layer_count` layers (more than now), holding what the grid holds, the new layers
   // cleared; false, with the grid as it was, when the storage cannot be obtained. For a layer
@@ -34,11 +36,11 @@ class FinalGrid {
   // Every value back to zero and no layer's fields, as reserved.
   void clear();
 
-  // Notes that layer `layer`'s slot holds the array that came with `header`.
-  void note_header(std::size_t layer, const LayerHeader& header) {
+  // Notes that layer `layer`'s slot holds the array that came with `header`, of `layout`.
+  void note_header(std::size_t layer, const PairHeader& header, Layout layout) {
     FINALCON_INVARIANT(layer >= 1 && layer <= slots_.layer_count);
     Fields& noted = fields_[layer - 1];
-    std::memcpy(noted.fields.data(), &header, kSavedFieldsBytes);
+    noted.fields = saved_fields_of(header, layout);
     noted.held = 1;
   }
 
@@ -50,7 +52,10 @@ class FinalGrid {
   }
 
   // The slot of layer `layer`, counted from 1.
-  ConcentrationValue* slot(std::size_t layer) { return slots_.slot(layer); }
+  unsigned char* slot(std::size_t layer) { return slots_.slot(layer); }
+  // The whole grid's values, layers in order.
+  const void* values() const { return slots_.values; }
+  std::size_t bytes() const { return bytes_; }
   const LayerSlots& slots() const { return slots_; }
 
  private:

@@ -6,8 +6,9 @@ namespace finalcon {
 
 std::int32_t first_time_layers(const ReadBytesAt& read_at, std::int64_t file_length,
                                const PairShape& shape) {
-  const std::int64_t pair_bytes = regular_pair_bytes(shape.style, shape.layer_bytes);
-  const std::int64_t before = regular_values_offset(shape.style);
+  const std::int64_t pair_bytes = regular_pair_bytes(shape.layout, shape.layer_bytes);
+  const std::int64_t before = regular_values_offset(shape.layout);
+  const bool framed = shape.layout == Layout::kClassicFramed;
   const GridSize grid = {shape.column_count, shape.row_count, kMostGuessedLayers};
   std::int32_t layers = 0;
   while (layers < kMostGuessedLayers) {
@@ -16,10 +17,10 @@ std::int32_t first_time_layers(const ReadBytesAt& read_at, std::int64_t file_len
     unsigned char bytes[kMostRegularValuesOffset];
     FinalPair pair;
     if (!read_at(bytes, static_cast<std::size_t>(before), values_at - before) ||
-        !regular_pair_from(bytes, shape.style, values_at, pair) ||
-        pair.values_length !=
-            static_cast<std::int32_t>(shape.style == Style::kRaw ? 0 : shape.layer_bytes) ||
-        !fits_grid(pair.header, grid) || pair.header.layer_index != layers + 1) {
+        !regular_pair_from(bytes, shape.layout, values_at, pair) ||
+        pair.values_length != static_cast<std::int32_t>(framed ? shape.layer_bytes : 0) ||
+        !fits_layout_grid(pair.header, shape.layout, grid) ||
+        layer_of(pair.header, shape.layout) != layers + 1) {
       break;
     }
     ++layers;

@@ -8,10 +8,19 @@ namespace {
 
 SavedResult saved_result_of(const SavedFields& fields) {
   LayerHeader header;
-  std::memcpy(static_cast<void*>(&header), fields.data(), kSavedFieldsBytes);
+  std::memcpy(static_cast<void*>(&header), fields.data(), saved_fields_bytes(Layout::kClassicRaw));
   return {transport_step(header), time_step(header), stress_period(header), saved_time(header),
           std::string_view(reinterpret_cast<const char*>(fields.data()) + header_field::kLabel,
                            kLabelBytes)};
+}
+
+StreamSavedResult stream_saved_result_of(const SavedFields& fields) {
+  PairHeader held;
+  std::memcpy(held.bytes, fields.data(), saved_fields_bytes(Layout::kDoubleStream));
+  const StreamHeader header = stream_header_of(held);
+  return {header.kstp, header.kper, period_time(header), total_time(header),
+          std::string_view(reinterpret_cast<const char*>(fields.data()) + stream_field::kText,
+                           kStreamTextBytes)};
 }
 
 }  // namespace
@@ -43,12 +52,16 @@ RestartContents restart_contents(const SavedFields& headers, std::size_t layer_c
   return contents;
 }
 
-std::vector<std::string> warning_lines(const RestartContents& contents,
-                                       const SavedFields& headers) {
+std::vector<std::string> warning_lines(const RestartContents& contents, const SavedFields& headers,
+                                       Layout layout, std::string_view given_by) {
   std::vector<std::string> lines;
-  const SavedResult restart = saved_result_of(headers);
-  for (const HeldResult& other : contents.other_results)
-    lines.push_back(other_result_warning(other.layers, saved_result_of(other.fields), restart));
+  for (const HeldResult& other : contents.other_results) {
+    lines.push_back(is_classic(layout)
+                        ? other_result_warning(other.layers, saved_result_of(other.fields),
+                                               saved_result_of(headers), given_by)
+                        : other_result_warning(other.layers, stream_saved_result_of(other.fields),
+                                               stream_saved_result_of(headers), given_by));
+  }
   if (!contents.missing.empty()) lines.push_back(missing_layers_warning(contents.missing));
   return lines;
 }

@@ -1,7 +1,8 @@
 // What the layers of a restart file hold beside what its headers say.
 //
-// Every header of the restart file carries the saved-result fields (all but the grid's: the
-// transport step, time step, stress period, time and label) of the last header read. A layer's
+// Every header of the restart file carries the saved-result fields (all but the grid's: classic,
+// the transport step, time step, stress period, time and label; double stream, the time step,
+// stress period, period time, total time and text) of the last header read. A layer's
 // array is that saved result's only when the header that came with it carries the same fields; a
 // layer the input never holds is written with zeros. restart_contents() sorts the layers that
 // are not as the headers say into runs: those of each other saved result, grouped by its fields in
@@ -18,18 +19,23 @@
 #include <vector>
 
 #include "format/layer_header.h"
+#include "format/layout.h"
 #include "report/messages.h"
 
 namespace finalcon {
 
-// The saved-result fields of a layer header: its bytes before the column count.
-inline constexpr std::size_t kSavedFieldsBytes = offsetof(LayerHeader, column_count);
+// The saved-result fields of a pair header: its bytes before the grid's fields
+// (saved_fields_bytes() of its layout), the rest zero.
+inline constexpr std::size_t kSavedFieldsBytes = kMostSavedFieldsBytes;
 using SavedFields = std::array<unsigned char, kSavedFieldsBytes>;
 
-inline SavedFields saved_fields_of(const LayerHeader& header) {
-  SavedFields fields;
-  std::memcpy(fields.data(), &header, kSavedFieldsBytes);
+inline SavedFields saved_fields_of(const PairHeader& header, Layout layout) {
+  SavedFields fields{};
+  std::memcpy(fields.data(), header.bytes, saved_fields_bytes(layout));
   return fields;
+}
+inline SavedFields saved_fields_of(const LayerHeader& header) {
+  return saved_fields_of(pair_header_of(header), Layout::kClassicFramed);
 }
 
 // The layers whose arrays are those of one other saved result.
@@ -56,7 +62,10 @@ RestartContents restart_contents(const SavedFields& headers, std::size_t layer_c
 // Adds `layer` to `runs`, extending the last run when it follows it.
 void add_layer(std::vector<LayerRun>& runs, std::int64_t layer);
 
-// One warning line per other saved result, then one for the layers never held.
-std::vector<std::string> warning_lines(const RestartContents& contents, const SavedFields& headers);
+// One warning line per other saved result, then one for the layers never held: the fields read
+// as those of `layout`, the restart file's headers named by `given_by` (report/messages.h).
+std::vector<std::string> warning_lines(const RestartContents& contents, const SavedFields& headers,
+                                       Layout layout = Layout::kClassicFramed,
+                                       std::string_view given_by = kRestartHeadersGive);
 
 }  // namespace finalcon

@@ -39,4 +39,45 @@ Outcome write_layer_values(Unit& unit, const ConcentrationValue* values, std::si
   return unit.write(items);
 }
 
+Outcome read_pair_header(Unit& unit, Layout layout, PairHeader& header, RecordPlace* place) {
+  unsigned char* const b = header.bytes;
+  if (is_classic(layout)) {
+    using namespace header_field;
+    const Bytes items[] = {{b + kInt1, 4},
+                           {b + kInt2, 4},
+                           {b + kInt3, 4},
+                           {b + kReal, 4},
+                           {b + kLabel, kLabelBytes},
+                           {b + kColumnCount, 4},
+                           {b + kRowCount, 4},
+                           {b + kLayerIndex, 4}};
+    return unit.read(items, place);
+  }
+  using namespace stream_field;
+  const Bytes items[] = {{b + kKstp, 4},
+                         {b + kKper, 4},
+                         {b + kPertim, 8},
+                         {b + kTotim, 8},
+                         {b + kText, kStreamTextBytes},
+                         {b + kM1, 4},
+                         {b + kM2, 4},
+                         {b + kM3, 4}};
+  return unit.read(items, place);
+}
+
+Outcome read_values_bytes(Unit& unit, void* values, std::size_t bytes) {
+  const Bytes items[] = {{values, bytes}};
+  return unit.read(items);
+}
+
+Outcome write_values_bytes(Unit& unit, const void* values, std::size_t bytes) {
+  const ConstBytes items[] = {{values, bytes}};
+  return unit.write(items);
+}
+
+Outcome write_stream_header(Unit& unit, const StreamHeader& header) {
+  const ConstBytes items[] = {{&header, sizeof header}};
+  return unit.write(items);
+}
+
 }  // namespace finalcon

@@ -13,8 +13,9 @@ std::string error_end(int error, int unit_number) {
   return ", errno=" + std::to_string(error) + ", unit=" + unit_insert(unit_number) + ").";
 }
 
-// The shortest decimal that reads back as the 32-bit real: "30", "0.25", "1e+20".
-std::string real_text(float value) {
+// The shortest decimal that reads back as the real: "30", "0.25", "1e+20".
+template <typename Real>
+std::string real_text(Real value) {
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
@@ -36,6 +37,16 @@ std::string saved_result_text(const SavedResult& result, bool with_label) {
                      std::to_string(result.time_step) + ", period " +
                      std::to_string(result.stress_period) + ", transport step " +
                      std::to_string(result.transport_step);
+  if (with_label) text += ", label \"" + label_text(result.label) + "\"";
+  return text + ")";
+}
+
+// "time 30 (step 3, period 1, period time 10)", the label added when asked.
+std::string saved_result_text(const StreamSavedResult& result, bool with_label) {
+  std::string text = "time " + real_text(result.total_time) + " (step " +
+                     std::to_string(result.time_step) + ", period " +
+                     std::to_string(result.stress_period) + ", period time " +
+                     real_text(result.period_time);
   if (with_label) text += ", label \"" + label_text(result.label) + "\"";
   return text + ")";
 }
@@ -67,16 +78,36 @@ std::string layer_runs_text(std::span<const LayerRun> runs) {
   return text;
 }
 
+namespace {
+
+std::string other_result_line(std::span<const LayerRun> layers, const std::string& held,
+                              const std::string& headers, std::string_view given_by) {
+  const bool one = layers_in(layers) == 1;
+  return "Warning: " + layers_subject(layers, "holds the array", "hold the arrays") + " of " +
+         held + ", not " + (one ? "that" : "those") + " of " + headers + " that " +
+         std::string(given_by) + ".";
+}
+
+}  // namespace
+
 std::string other_result_warning(std::span<const LayerRun> layers, const SavedResult& held,
-                                 const SavedResult& headers) {
+                                 const SavedResult& headers, std::string_view given_by) {
   const bool numbers_alike = held.transport_step == headers.transport_step &&
                              held.time_step == headers.time_step &&
                              held.stress_period == headers.stress_period &&
                              real_text(held.time) == real_text(headers.time);
-  const bool one = layers_in(layers) == 1;
-  return "Warning: " + layers_subject(layers, "holds the array", "hold the arrays") + " of " +
-         saved_result_text(held, numbers_alike) + ", not " + (one ? "that" : "those") + " of " +
-         saved_result_text(headers, numbers_alike) + " that the restart file's headers give.";
+  return other_result_line(layers, saved_result_text(held, numbers_alike),
+                           saved_result_text(headers, numbers_alike), given_by);
+}
+
+std::string other_result_warning(std::span<const LayerRun> layers, const StreamSavedResult& held,
+                                 const StreamSavedResult& headers, std::string_view given_by) {
+  const bool numbers_alike = held.time_step == headers.time_step &&
+                             held.stress_period == headers.stress_period &&
+                             real_text(held.period_time) == real_text(headers.period_time) &&
+                             real_text(held.total_time) == real_text(headers.total_time);
+  return other_result_line(layers, saved_result_text(held, numbers_alike),
+                           saved_result_text(headers, numbers_alike), given_by);
 }
 
 std::string missing_layers_warning(std::span<const LayerRun> layers) {

@@ -207,6 +207,21 @@ struct SavedResult {
   std::string_view label;  // 16 bytes
 };
 
+// The fields of a double-precision stream header that tell which saved result its array
+// belongs to.
+struct StreamSavedResult {
+  std::int32_t time_step = 0;
+  std::int32_t stress_period = 0;
+  double period_time = 0;
+  double total_time = 0;
+  std::string_view label;  // 16 bytes
+};
+
+// Who says what the restart file holds, at the end of the warning of another saved result.
+inline constexpr std::string_view kRestartHeadersGive = "the restart file's headers give";
+inline constexpr std::string_view kRestartHeaderGives = "the restart file's header gives";
+inline constexpr std::string_view kRestartFilesHeadersGive = "the restart files' headers give";
+
 // The restart file is complete but its layers are not all what its headers say (one saved time's
 // arrays): the warning lines follow the write-out, without a traceback line, and the run ends with
 // this severity.
@@ -222,7 +237,14 @@ std::string layer_runs_text(std::span<const LayerRun> runs);
 // of time 40 (step 4, period 1, transport step 4) that the restart file's headers give." The
 // labels are shown when the numbers are the same.
 std::string other_result_warning(std::span<const LayerRun> layers, const SavedResult& held,
-                                 const SavedResult& headers);
+                                 const SavedResult& headers,
+                                 std::string_view given_by = kRestartHeadersGive);
+
+// "Warning: layers 4-5 hold the arrays of time 30 (step 3, period 1, period time 10), not those
+// of time 40 (step 4, period 1, period time 20) that the restart file's header gives." The
+// times are the total and the period time; the labels are shown when the numbers are the same.
+std::string other_result_warning(std::span<const LayerRun> layers, const StreamSavedResult& held,
+                                 const StreamSavedResult& headers, std::string_view given_by);
 
 // "Warning: layers 5-6 are not in the input file; they were written with zero values."
 std::string missing_layers_warning(std::span<const LayerRun> layers);

@@ -69,18 +69,18 @@ void EarlyLoads::load(std::size_t part, std::size_t parts) {
     if (stopping_.load()) return;
     --reads_left;
     const std::int64_t values = plan_.first_values + j * plan_.spacing;
-    const std::int64_t before = regular_values_offset(shape.style);
+    const std::int64_t before = regular_values_offset(shape.layout);
     if (values < before) continue;
     unsigned char bytes[kMostRegularValuesOffset];
     PlatformResult got =
         plan_.reader->read_at(bytes, static_cast<std::size_t>(before), values - before);
     FinalPair pair;
     if (got.error != 0 || got.value != before ||
-        !regular_pair_from(bytes, shape.style, values, pair)) {
+        !regular_pair_from(bytes, shape.layout, values, pair)) {
       continue;
     }
-    if (!fits_grid(pair.header, grid_size)) continue;
-    const auto layer = static_cast<std::size_t>(pair.header.layer_index);
+    if (!fits_layout_grid(pair.header, shape.layout, grid_size)) continue;
+    const auto layer = static_cast<std::size_t>(layer_of(pair.header, shape.layout));
     if (layer % parts != part) continue;                   // another helper's layer
     if (loaded_[layer].values_at != kUntouched) continue;  // a later pair holds this layer
     ++found;
@@ -90,7 +90,7 @@ void EarlyLoads::load(std::size_t part, std::size_t parts) {
 }
 
 bool EarlyLoads::load_slot(std::size_t layer, std::int64_t offset) {
-  auto* bytes = reinterpret_cast<unsigned char*>(slots_.slot(layer));
+  unsigned char* bytes = slots_.slot(layer);
   const auto layer_bytes = static_cast<std::size_t>(plan_.shape.layer_bytes);
   std::size_t done = 0;
   while (done < layer_bytes) {

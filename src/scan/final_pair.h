@@ -5,24 +5,24 @@
 
 #include <cstdint>
 
-#include "format/pair_geometry.h"
+#include "format/layout.h"
 
 namespace finalcon {
 
 struct FinalPair {
   std::int64_t values_at = -1;     // the first byte of the values payload; -1: no pair found
   std::int64_t header_at = 0;      // the first byte of the header payload
-  std::int32_t values_length = 0;  // the values record's leading length field (framed; raw 0)
-  LayerHeader header;
+  std::int32_t values_length = 0;  // the values record's leading length field (framed; else 0)
+  PairHeader header;
 
   bool found() const { return values_at >= 0; }
   bool operator==(const FinalPair&) const = default;
 };
 
-// The regular pair whose values begin at `values_at`, from the regular_values_offset() bytes that
-// lie before them: false when those bytes hold no regular pair (record-framed: a header record
-// whose length field is not that of a header).
-bool regular_pair_from(const unsigned char* bytes, Style style, std::int64_t values_at,
+// The regular pair of `layout` whose values begin at `values_at`, from the
+// regular_values_offset() bytes that lie before them: false when those bytes hold no regular pair
+// (classic framed: a header record whose length field is not that of a header).
+bool regular_pair_from(const unsigned char* bytes, Layout layout, std::int64_t values_at,
                        FinalPair& pair);
 
 }  // namespace finalcon

@@ -1,7 +1,7 @@
-// Where the final arrays go: one slot per layer, each laid out like a values record, the slot of
-// layer k (counted from 1) the run of `layer_values` values that starts (k - 1) x layer_values
-// values into `values`. The scan and its helper threads write into the slots; each slot is
-// written by one thread at a time.
+// Where the final arrays go: one slot per layer, each laid out like a layer's values, the slot of
+// layer k (counted from 1) the run of `layer_values` values of `value_width` bytes that starts
+// (k - 1) x layer_values values into `values`. The scan and its helper threads write into the
+// slots; each slot is written by one thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -12,14 +12,17 @@
 namespace finalcon {
 
 struct LayerSlots {
-  ConcentrationValue* values = nullptr;
+  void* values = nullptr;
   std::size_t layer_values = 0;
   std::size_t layer_count = 0;
+  std::size_t value_width = kValueBytes;  // the layout's (format/layout.h: value_width)
+
+  std::size_t layer_bytes() const { return layer_values * value_width; }
 
   // The slot of layer `layer`, counted from 1.
-  ConcentrationValue* slot(std::size_t layer) const {
+  unsigned char* slot(std::size_t layer) const {
     FINALCON_INVARIANT(layer >= 1 && layer <= layer_count);
-    return values + (layer - 1) * layer_values;
+    return static_cast<unsigned char*>(values) + (layer - 1) * layer_bytes();
   }
 };
 

@@ -1,22 +1,22 @@
-// The pairs that the fast scan takes for regular: their style, the entered grid that their headers
-// must fit and the bytes of one layer's values. Formed once by the extraction for a scan.
+// The pairs that the fast scan takes for regular: their layout, the entered grid that their
+// headers must fit and the bytes of one layer's values. Formed once by the extraction for a scan.
 #pragma once
 
 #include <cstdint>
 
 #include "format/grid_size.h"
-#include "format/pair_geometry.h"
+#include "format/layout.h"
 
 namespace finalcon {
 
 struct PairShape {
-  Style style = Style::kRecordFramed;
+  Layout layout = Layout::kClassicFramed;
   std::int32_t column_count = 0;
   std::int32_t row_count = 0;
   std::int32_t layer_count = 0;
   std::int64_t layer_bytes = 0;
 
-  // The entered grid, as fits_grid() takes it.
+  // The entered grid, as fits_layout_grid() takes it.
   GridSize grid() const { return {column_count, row_count, layer_count}; }
 };
 

@@ -16,16 +16,17 @@ constexpr std::int64_t kPrefetchPairs = 8;
 
 std::int32_t field_at(const unsigned char* bytes) { return length_field_value(bytes); }
 
-// The walk in one style, so that the pair's geometry is known when the walk is compiled and the
-// loop keeps its few registers for the offsets that change.
-template <Style kStyle>
-WalkEnd walk_in_style(const WalkBytes& bytes, const PairShape& shape, std::vector<FinalPair>& pairs,
-                      LayerHeader& last) {
-  constexpr bool framed = kStyle == Style::kRecordFramed;
-  constexpr std::int64_t field = leading_field_bytes(kStyle);
-  constexpr std::int64_t header_record = header_record_bytes(kStyle);
-  constexpr std::int64_t values_at = regular_values_offset(kStyle);
-  const std::int64_t pair_bytes = regular_pair_bytes(kStyle, shape.layer_bytes);
+// The walk in one layout, so that the pair's geometry and the header's fields are known when the
+// walk is compiled and the loop keeps its few registers for the offsets that change.
+template <Layout kLayout>
+WalkEnd walk_in_layout(const WalkBytes& bytes, const PairShape& shape,
+                       std::vector<FinalPair>& pairs, PairHeader& last) {
+  constexpr bool framed = record_style(kLayout) == Style::kRecordFramed;
+  constexpr std::int64_t field = leading_field_bytes(kLayout);
+  constexpr std::size_t header_length = header_bytes(kLayout);
+  constexpr std::int64_t header_record = header_record_bytes(kLayout);
+  constexpr std::int64_t values_at = regular_values_offset(kLayout);
+  const std::int64_t pair_bytes = regular_pair_bytes(kLayout, shape.layer_bytes);
   const unsigned char* const view = bytes.view->data();
   const std::int64_t end = bytes.view->size();
   const std::int64_t buffer_end = bytes.start + static_cast<std::int64_t>(bytes.buffered.size());
@@ -53,7 +54,7 @@ WalkEnd walk_in_style(const WalkBytes& bytes, const PairShape& shape, std::vecto
     return into;
   };
   // The `n` bytes at `offset`: the buffer's where it holds them, else the view's.
-  unsigned char joined[kLayerHeaderBytes];
+  unsigned char joined[kMostHeaderBytes];
   auto bytes_at = [&](std::int64_t offset, std::size_t n) -> const unsigned char* {
     if (offset >= buffer_end) return view_bytes(offset, n, joined);
     const unsigned char* held = bytes.buffered.data() + (offset - bytes.start);
@@ -69,7 +70,6 @@ WalkEnd walk_in_style(const WalkBytes& bytes, const PairShape& shape, std::vecto
   };
 
   WalkEnd walked{bytes.start, 0};
-  const auto header_length = static_cast<std::int64_t>(kLayerHeaderBytes);
   const std::int32_t values_length = framed ? static_cast<std::int32_t>(shape.layer_bytes) : 0;
   // The entered grid, which every header taken must fit.
   const GridSize grid = shape.grid();
@@ -90,17 +90,17 @@ WalkEnd walk_in_style(const WalkBytes& bytes, const PairShape& shape, std::vecto
     // The trailing length fields are checked too, although a read never looks at them: a file
     // cut short reads as zeros in its last page, and no length field of a regular pair is zero.
     const bool leading_field = !framed || length_field_is(at, header_length);
-    LayerHeader taken;
-    std::memcpy(&taken, bytes_at(at + field, kLayerHeaderBytes), kLayerHeaderBytes);
+    PairHeader taken;
+    std::memcpy(taken.bytes, bytes_at(at + field, header_length), header_length);
     if (!leading_field ||
         (framed && !(length_field_is(at + header_record - field, header_length) &&
                      length_field_is(at + header_record, shape.layer_bytes) &&
                      length_field_is(at + pair_bytes - field, shape.layer_bytes)))) {
       break;
     }
-    if (!fits_grid(taken, grid)) break;
+    if (!fits_layout_grid(taken, kLayout, grid)) break;
     if (bytes.view->pages_lost()) break;
-    FinalPair& found = pairs[static_cast<std::size_t>(taken.layer_index)];
+    FinalPair& found = pairs[static_cast<std::size_t>(layer_of(taken, kLayout))];
     found.values_at = at + values_at;
     found.header_at = at + field;
     found.values_length = values_length;
@@ -117,10 +117,16 @@ WalkEnd walk_in_style(const WalkBytes& bytes, const PairShape& shape, std::vecto
 }  // namespace
 
 WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<FinalPair>& pairs,
-                   LayerHeader& last) {
-  return shape.style == Style::kRecordFramed
-             ? walk_in_style<Style::kRecordFramed>(bytes, shape, pairs, last)
-             : walk_in_style<Style::kRaw>(bytes, shape, pairs, last);
+                   PairHeader& last) {
+  switch (shape.layout) {
+    case Layout::kClassicFramed:
+      return walk_in_layout<Layout::kClassicFramed>(bytes, shape, pairs, last);
+    case Layout::kClassicRaw:
+      return walk_in_layout<Layout::kClassicRaw>(bytes, shape, pairs, last);
+    case Layout::kDoubleStream:
+      break;
+  }
+  return walk_in_layout<Layout::kDoubleStream>(bytes, shape, pairs, last);
 }
 
 }  // namespace finalcon

@@ -1,9 +1,9 @@
 // The walk over pairs read in place: the fast part of a skip-ahead scan on small layers.
 //
 // From a pair boundary the walk takes one pair after another as long as each is regular: in the
-// record-framed style a header record whose length fields hold 44 and a values record whose
-// length fields hold the layer's byte count, in the raw style just the two payloads; and
-// a header whose counts equal the entered ones and whose layer index lies in 1..layer_count. On
+// classic framed layout a header record whose length fields hold 44 and a values record whose
+// length fields hold the layer's byte count, in the classic raw layout and the double stream
+// just the two payloads; and a header that fits the entered grid (fits_layout_grid). On
 // such a pair the sequential scan reads the header, checks it, passes over the values and meets
 // no failure, provided all its bytes are in the file; so the walk only records what that scan
 // would: where the layer's values lie and the header's fields. It stops at the first pair that is
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "files/disk.h"
-#include "format/pair_geometry.h"
+#include "format/layout.h"
 #include "scan/final_pair.h"
 #include "scan/pair_shape.h"
 
@@ -38,6 +38,6 @@ struct WalkEnd {
 // `last`. Stops as well when the view reports lost pages; nothing read after the loss is taken.
 // The view's pages behind the walk are released.
 WalkEnd walk_pairs(const WalkBytes& bytes, const PairShape& shape, std::vector<FinalPair>& pairs,
-                   LayerHeader& last);
+                   PairHeader& last);
 
 }  // namespace finalcon

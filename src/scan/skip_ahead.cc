@@ -60,7 +60,7 @@ bool SkipAheadScan::begin(Unit& input, ScanMode mode, const PairShape& shape,
   return true;
 }
 
-Outcome SkipAheadScan::pass_values(std::size_t layer, const LayerHeader& header,
+Outcome SkipAheadScan::pass_values(std::size_t layer, const PairHeader& header,
                                    const RecordPlace& header_place) {
   // The input is open once a header has been read: helpers may read it from now on, if it hands
   // out a reader for them, and the read-ahead learns from the next fills.
@@ -108,7 +108,7 @@ bool SkipAheadScan::set_layers(const LayerSlots& slots, std::int32_t layer_count
   return true;
 }
 
-Outcome SkipAheadScan::walk_pairs_ahead(LayerHeader& last, int& statement, std::int64_t& walked) {
+Outcome SkipAheadScan::walk_pairs_ahead(PairHeader& last, int& statement, std::int64_t& walked) {
   walked = 0;
   if (!walking_) return {};
   if (!view_) view_ = input_->map_view();
@@ -127,9 +127,9 @@ Outcome SkipAheadScan::walk_pairs_ahead(LayerHeader& last, int& statement, std::
   // The read that would have filled the window is that of the header or of the values of the
   // pair in which the window begins.
   const std::int64_t into_pair =
-      (window - bytes.start) % regular_pair_bytes(shape_.style, shape_.layer_bytes);
-  statement = into_pair < header_record_bytes(shape_.style) ? statement::kReadLayerHeader
-                                                            : statement::kReadLayerValues;
+      (window - bytes.start) % regular_pair_bytes(shape_.layout, shape_.layer_bytes);
+  statement = into_pair < header_record_bytes(shape_.layout) ? statement::kReadLayerHeader
+                                                             : statement::kReadLayerValues;
   return resumed;
 }
 
@@ -171,7 +171,7 @@ Outcome SkipAheadScan::load_final_arrays(bool& file_changed) {
 // saw the pair, and clears the slots they wrote for layers the file does not hold.
 Outcome SkipAheadScan::load_slots(bool& file_changed) {
   for (std::size_t k = 1; k < pairs_.size(); ++k) {
-    ConcentrationValue* slot = slots_.slot(k);
+    unsigned char* slot = slots_.slot(k);
     const FinalPair& early = early_loads_.loaded(k);
     if (pairs_[k].found()) {
       if (early == pairs_[k]) continue;  // the helper's load was of that pair, as the scan saw it
@@ -190,9 +190,9 @@ Outcome SkipAheadScan::load_slots(bool& file_changed) {
 
 // Whether the file holds, where `seen` lies, the header and the length fields that the scan read.
 Outcome SkipAheadScan::still_holds(const FinalPair& seen, bool& same) {
-  const Style style = shape_.style;
-  const std::int64_t before = regular_values_offset(style);
-  const std::int64_t lead = leading_field_bytes(style);
+  const Layout layout = shape_.layout;
+  const std::int64_t before = regular_values_offset(layout);
+  const std::int64_t lead = leading_field_bytes(layout);
   FinalPair now;
   if (seen.values_at - seen.header_at == before - lead) {
     // A regular pair, the usual one: a single read of the bytes before the values.
@@ -200,18 +200,18 @@ Outcome SkipAheadScan::still_holds(const FinalPair& seen, bool& same) {
     Outcome read =
         input_->read_at(bytes, static_cast<std::size_t>(before), seen.values_at - before);
     if (!read.ok()) return read;
-    same = regular_pair_from(bytes, style, seen.values_at, now) && now == seen;
+    same = regular_pair_from(bytes, layout, seen.values_at, now) && now == seen;
     return {};
   }
-  // A record-framed header record longer than a header: its leading length field and header,
-  // then the values record's leading length field.
+  // A record-framed header record longer than a header (only the classic framed layout has one):
+  // its leading length field and header, then the values record's leading length field.
   unsigned char header_record[kLengthFieldBytes + kLayerHeaderBytes];
   unsigned char values_field[kLengthFieldBytes];
   Outcome read = input_->read_at(header_record, sizeof header_record, seen.header_at - lead);
   if (read.ok()) read = input_->read_at(values_field, sizeof values_field, seen.values_at - lead);
   if (!read.ok()) return read;
-  const std::int64_t payload = seen.values_at - seen.header_at - framing_bytes(style);
-  std::memcpy(&now.header, header_record + lead, kLayerHeaderBytes);
+  const std::int64_t payload = seen.values_at - seen.header_at - framing_bytes(layout);
+  std::memcpy(now.header.bytes, header_record + lead, kLayerHeaderBytes);
   same = length_field_value(header_record) == payload && now.header == seen.header &&
          length_field_value(values_field) == seen.values_length;
   return {};

@@ -51,14 +51,13 @@ class SkipAheadScan {
   bool begin(Unit& input, ScanMode mode, const PairShape& shape, const LayerSlots& slots);
 
   // Passes over the values record of `layer` that follows `header`, just read at `header_place`.
-  Outcome pass_values(std::size_t layer, const LayerHeader& header,
-                      const RecordPlace& header_place);
+  Outcome pass_values(std::size_t layer, const PairHeader& header, const RecordPlace& header_place);
 
   // On small layers, walks the regular pairs that follow in a view of the file (pair_walk.h),
   // `last` receiving the last header taken and `walked` the number of pairs, and leaves the
   // input's read position after them as the sequential scan would. A failure comes with the
   // statement of the read that meets it.
-  Outcome walk_pairs_ahead(LayerHeader& last, int& statement, std::int64_t& walked);
+  Outcome walk_pairs_ahead(PairHeader& last, int& statement, std::int64_t& walked);
 
   // A grid of more layers, for a layer count that the scan learns from the file: first the early
   // loads stop (their slots are about to move), then, once the grid has moved, `slots` of
@@ -83,7 +82,7 @@ class SkipAheadScan {
   // The header that came with layer `layer`'s final array (its last pair's, read by the scan or
   // taken by the walk), once load_final_arrays() found the file as the scan saw it; false for a
   // layer the file does not hold.
-  bool final_header(std::size_t layer, LayerHeader& header) const {
+  bool final_header(std::size_t layer, PairHeader& header) const {
     const FinalPair& pair = pairs_[layer];
     header = pair.header;
     return pair.found();

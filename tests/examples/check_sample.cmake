@@ -16,15 +16,8 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
 # A launched program becomes a small script that starts it through the launcher.
-if(LAUNCHER)
-  list(JOIN LAUNCHER "' '" launch)
-  foreach(program UCNGEN UCNDUMP FINALCON)
-    get_filename_component(name ${${program}} NAME_WE)
-    file(WRITE ${WORK_DIR}/launch/${name} "#!/bin/sh\nexec '${launch}' '${${program}}' \"$@\"\n")
-    file(CHMOD ${WORK_DIR}/launch/${name} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-    set(${program} ${WORK_DIR}/launch/${name})
-  endforeach()
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/launched.cmake)
+launched(UCNGEN UCNDUMP FINALCON)
 execute_process(COMMAND sh ${SOURCE_DIR}/examples/make-sample.sh ${UCNGEN} ${made}
                            ${WORK_DIR}/listing.txt
                 RESULT_VARIABLE status)

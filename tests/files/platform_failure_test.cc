@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 
 #include "console/name_field.h"
 #include "extract/extraction.h"
+#include "extract/restart_files.h"
 #include "files/layer_records.h"
 #include "report/failure.h"
 #include "report/statements.h"
@@ -398,6 +400,77 @@ TEST(PlatformFailure, UnreadableByteGivesOnEveryScanTheReportOfThePlainScan) {
             << "style " << style << ", columns " << shape.grid.column_count << ", byte "
             << unreadable << ", mode " << static_cast<int>(mode);
         EXPECT_EQ(e.output, "old output");
+      }
+    }
+  }
+  EXPECT_EQ(statements, (std::set<int>{statement::kReadLayerHeader, statement::kReadLayerValues}));
+}
+
+// The same on the double-precision stream: a bad block in a header or in values gives on every
+// skip-ahead scan the plain scan's report of the window that holds it, and no output file of the
+// initial-concentration form (one record, or one per layer) changes or is left half written.
+TEST(PlatformFailure, UnreadableByteOfADoubleStreamGivesOnEveryScanTheReportOfThePlainScan) {
+  struct Case {
+    GridSize grid;
+    int pairs;
+    std::vector<std::int64_t> unreadable;
+  };
+  std::vector<std::int64_t> second_halves;
+  for (std::int64_t window = 8192; window <= 6 * 8192; window += 8192)
+    second_halves.push_back(window + 4096 + 12);
+  constexpr std::int64_t kLargePair = 52 + 8 * 3000;
+  const Case cases[] = {
+      {structured_grid(5, 2, 3), 900, second_halves},
+      {vertex_grid(9, 4), 700, second_halves},
+      {unstructured_grid(11), 700, second_halves},
+      {structured_grid(3000, 1, 2), 20, {12 * kLargePair + 30, 20 * kLargePair - 100}},
+  };
+  const ScanMode modes[] = {ScanMode::kSkipAhead, ScanMode::kSkipAheadHelped,
+                            ScanMode::kSkipAheadMapped, ScanMode::kAuto};
+  std::set<int> statements;
+  for (const Case& c : cases) {
+    std::string input;
+    for (int i = 0; i < c.pairs; ++i) {
+      const std::int32_t layer = 1 + i % c.grid.layer_count;
+      std::string header(52, '\0');
+      const std::int32_t fields[] = {i, 1, c.grid.column_count, c.grid.row_count, layer};
+      std::memcpy(header.data(), &fields[0], 8);
+      header.replace(24, 16, "CONCENTRATION   ");
+      std::memcpy(header.data() + 40, &fields[2], 12);
+      input += header + std::string(8 * static_cast<std::size_t>(c.grid.column_count) *
+                                        static_cast<std::size_t>(c.grid.row_count),
+                                    static_cast<char>(i));
+    }
+    for (RestartForm form : {RestartForm::kInitialRecord, RestartForm::kInitialLayered}) {
+      for (std::int64_t unreadable : c.unreadable) {
+        ASSERT_LT(unreadable, static_cast<std::int64_t>(input.size()));
+        auto run = [&](ScanMode mode, bool hands_out) {
+          FaultyDisk disk;
+          disk.unreadable = unreadable;
+          disk.hands_out = hands_out;
+          TempDir dir;
+          write_file(dir.file("in.bin"), input);
+          const std::vector<std::string> names =
+              restart_file_names(dir.file("out.bin"), form, c.grid.layer_count);
+          for (const std::string& name : names) write_file(name, "old output");
+          const ExtractionRun r =
+              run_initial_extraction_on(disk, dir.file("in.bin"), dir.file("out.bin"),
+                                        Layout::kDoubleStream, form, c.grid, mode);
+          for (const std::string& name : names) EXPECT_EQ(read_file(name), "old output");
+          EXPECT_TRUE(dir.entries().size() == names.size() + 1) << "a temporary file is left";
+          return r.end + " @" + std::to_string(r.statement);
+        };
+        const std::string sequential = run(ScanMode::kSequential, false);
+        const std::size_t at = sequential.rfind(" @");
+        ASSERT_EQ(sequential.substr(0, at), kIoError.text + " (ReadFile, errno=" +
+                                                std::to_string(kIoError.code) + ", unit=10).")
+            << unreadable;
+        statements.insert(std::stoi(sequential.substr(at + 2)));
+        for (ScanMode mode : modes) {
+          EXPECT_EQ(run(mode, true), sequential)
+              << "columns " << c.grid.column_count << ", byte " << unreadable << ", mode "
+              << static_cast<int>(mode);
+        }
       }
     }
   }

@@ -50,7 +50,7 @@ TEST(EarlyLoads, EachLayersLastPredictedPairLandsInItsSlot) {
     plan.file_length = static_cast<std::int64_t>(bytes.size());
     plan.first_values = first_values;
     plan.spacing = pair_bytes;
-    plan.shape = {static_cast<Style>(style), kColumns, kRows, kLayers,
+    plan.shape = {layout_of(static_cast<Style>(style)), kColumns, kRows, kLayers,
                   static_cast<std::int64_t>(layer_bytes)};
     for (int helpers : {1, 2}) {
       std::fill(grid.begin(), grid.end(), 0);

@@ -1,5 +1,8 @@
 #include "support/extraction_run.h"
 
+#include <functional>
+#include <memory>
+
 #include "app/driver.h"
 #include "console/name_field.h"
 #include "report/statements.h"
@@ -7,36 +10,20 @@
 #include "support/fake_streams.h"
 
 namespace finalcon::testing {
+namespace {
 
-ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
-                                const std::string& output_path, Style style, GridSize grid,
-                                ScanMode mode, Layers layers) {
+// Runs `body` as a run does between the dialogue and the exit: a failure it raises ends it;
+// then standard output, the input and every output are finished, the outputs put in their places
+// only when nothing failed.
+ExtractionRun run_units(Unit& in_unit, const std::vector<Unit*>& outputs,
+                        const std::function<void(ConsoleOutput&, ExtractionRun&)>& body) {
   FakeStreams streams;
   Console console(streams);
   ConsoleOutput out(console);
-  Unit in_unit(disk, unit::kInputFile);
-  Unit out_unit(disk, unit::kOutputFile);
   ExtractionRun r;
   bool failed = false;
   try {
-    in_unit.open(make_name_field(input_path), style, statement::kOpenInput, IfMissing::kFail);
-    out_unit.open(make_name_field(output_path), style, statement::kOpenOutput, IfMissing::kCreate,
-                  &in_unit);
-    const ExtractionResult result = layers == Layers::kGiven
-                                        ? extract_final_grid(out, in_unit, out_unit, grid, mode)
-                                        : run_extraction(in_unit, out_unit, grid, mode, layers);
-    r.warnings = result.warnings;
-    switch (result.end) {
-      case ExtractionEnd::kWritten:
-        r.end = "written";
-        break;
-      case ExtractionEnd::kMemoryShortage:
-        r.end = "memory";
-        break;
-      case ExtractionEnd::kInconsistent:
-        r.end = "inconsistent";
-        break;
-    }
+    body(out, r);
   } catch (const Failure& f) {
     failed = true;
     r.end = f.message;
@@ -46,9 +33,80 @@ ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
   if (auto failure = out.finish()) r.finishing.push_back(*failure);
   const EndingReport report = [&](const Failure& f) { r.finishing.push_back(f.message); };
   in_unit.finish(report);
-  out_unit.finish(report, failed || !r.finishing.empty() ? RunEnd::kFailed : RunEnd::kNormal);
+  const RunEnd end = failed || !r.finishing.empty() ? RunEnd::kFailed : RunEnd::kNormal;
+  for (Unit* unit : outputs) unit->finish(report, end);
   r.console = streams.output();
   return r;
+}
+
+const char* end_name(ExtractionEnd end) {
+  switch (end) {
+    case ExtractionEnd::kMemoryShortage:
+      return "memory";
+    case ExtractionEnd::kInconsistent:
+      return "inconsistent";
+    case ExtractionEnd::kWritten:
+      break;
+  }
+  return "written";
+}
+
+}  // namespace
+
+ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
+                                const std::string& output_path, Style style, GridSize grid,
+                                ScanMode mode, Layers layers) {
+  Unit in_unit(disk, unit::kInputFile);
+  Unit out_unit(disk, unit::kOutputFile);
+  return run_units(in_unit, {&out_unit}, [&](ConsoleOutput& out, ExtractionRun& r) {
+    in_unit.open(make_name_field(input_path), style, statement::kOpenInput, IfMissing::kFail);
+    out_unit.open(make_name_field(output_path), style, statement::kOpenOutput, IfMissing::kCreate,
+                  &in_unit);
+    const ExtractionResult result = layers == Layers::kGiven
+                                        ? extract_final_grid(out, in_unit, out_unit, grid, mode)
+                                        : run_extraction(in_unit, out_unit, grid, mode, layers);
+    r.warnings = result.warnings;
+    r.end = end_name(result.end);
+  });
+}
+
+ExtractionRun run_initial_extraction_on(Disk& disk, const std::string& input_path,
+                                        const std::string& output_path, Layout layout,
+                                        RestartForm form, GridSize grid, ScanMode mode) {
+  Unit in_unit(disk, unit::kInputFile);
+  const std::vector<std::string> names = restart_file_names(output_path, form, grid.layer_count);
+  std::vector<std::unique_ptr<Unit>> units;
+  std::vector<Unit*> outputs;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    units.push_back(std::make_unique<Unit>(disk, unit::kOutputFile));
+    outputs.push_back(units.back().get());
+  }
+  return run_units(in_unit, outputs, [&](ConsoleOutput&, ExtractionRun& r) {
+    in_unit.open(make_name_field(input_path), record_style(layout), statement::kOpenInput,
+                 IfMissing::kFail);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      outputs[k]->open(make_name_field(names[k]), Style::kRaw, statement::kOpenOutput,
+                       IfMissing::kCreate, &in_unit);
+    }
+    Extraction extraction(in_unit, layout, grid, mode);
+    if (!extraction.reserve()) {
+      r.end = "memory";
+      return;
+    }
+    if (extraction.scan() != ScanEnd::kScanned) {
+      r.end = "inconsistent";
+      return;
+    }
+    if (form == RestartForm::kInitialLayered) {
+      for (std::int32_t k = 1; k <= grid.layer_count; ++k) {
+        extraction.write_initial_layer(*outputs[static_cast<std::size_t>(k - 1)], k);
+      }
+    } else {
+      extraction.write_initial(*outputs.front());
+    }
+    r.end = "written";
+    r.warnings = extraction.warnings();
+  });
 }
 
 }  // namespace finalcon::testing

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "extract/extraction.h"
+#include "extract/restart_files.h"
 #include "files/disk.h"
 #include "files/unit.h"
 #include "report/failure.h"
@@ -29,5 +30,13 @@ struct ExtractionRun {
 ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
                                 const std::string& output_path, Style style, GridSize grid,
                                 ScanMode mode = ScanMode::kAuto, Layers layers = Layers::kGiven);
+
+// The same with an input of `layout` written in the initial-concentration `form` (one record to
+// `output_path`, or one file per layer named from it, extract/restart_files.h): the input unit
+// in the layout's record style, each output in the raw style, replaced at the end as one.
+ExtractionRun run_initial_extraction_on(Disk& disk, const std::string& input_path,
+                                        const std::string& output_path, Layout layout,
+                                        RestartForm form, GridSize grid,
+                                        ScanMode mode = ScanMode::kAuto);
 
 }  // namespace finalcon::testing

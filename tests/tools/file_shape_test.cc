@@ -96,18 +96,21 @@ TEST(FileShape, AFileThatFitsNeitherStyleIsRefusedWithHowToGiveTheStyle) {
     write_file(dir.file("f"), bytes);
     write_file(dir.file("out"), "old content");
     const std::string because =
-        "f: cannot tell the record style: the file starts neither with a record-framed layer "
-        "header (a length field of 44 at offsets 0 and 48) nor with a whole raw pair of a "
-        "positive grid; give the style with ";
+        "f: cannot tell the layout: the file starts neither with a record-framed layer header "
+        "(a length field of 44 at offsets 0 and 48), nor with double-precision stream pairs "
+        "(52-byte headers of a positive shape and a printable text), nor with a whole raw pair "
+        "of a positive grid; give the style with ";
     ProgramResult dump = ucndump(dir, {"f"});
     EXPECT_EQ(dump.exit_status, 1);
-    EXPECT_EQ(dump.error, "ucndump: " + because + "--style 1 (record-framed) or --style 2 (raw)\n");
+    EXPECT_EQ(dump.error, "ucndump: " + because +
+                              "--style 1 (record-framed) or --style 2 (raw), or --layout double\n");
     EXPECT_EQ(dump.output, "");
     // With the grid given the style is still told from the file alone.
     ProgramResult convert = ucnconvert(dir, {"f", "out", "3", "2"});
     EXPECT_EQ(convert.exit_status, 1);
     EXPECT_EQ(convert.error,
-              "ucnconvert: " + because + "--from 1 (record-framed) or --from 2 (raw)\n");
+              "ucnconvert: " + because +
+                  "--from 1 (record-framed) or --from 2 (raw), or --layout double\n");
     EXPECT_EQ(read_file(dir.file("out")), "old content");
     EXPECT_EQ(dir.entries(), (Names{"f", "out"}));
   }

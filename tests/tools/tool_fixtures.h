@@ -88,6 +88,26 @@ inline ProgramResult ucnconvert(const TempDir& dir, std::vector<std::string> arg
   return run_tool(UCNCONVERT_PROGRAM, dir, std::move(arguments));
 }
 
+// ucndump --check-restart with `options` on `file`.
+inline ProgramResult check_restart(const TempDir& dir, const std::vector<std::string>& options,
+                                   const std::string& file) {
+  std::vector<std::string> arguments = {"--check-restart"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.push_back(file);
+  return ucndump(dir, std::move(arguments));
+}
+
+// What a failed check prints: each of the `lines` after "not a restart file: ".
+inline std::string not_a_restart(const std::string& lines) {
+  std::string output;
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = lines.find('\n', at) + 1;
+    output += "not a restart file: " + lines.substr(at, end - at);
+    at = end;
+  }
+  return output;
+}
+
 using testing::float_values;
 using testing::framed;
 using testing::int32_at;

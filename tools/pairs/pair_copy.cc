@@ -4,12 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "format/layer_header.h"
 #include "tool_error.h"
 
 namespace ucntools {
-
-using finalcon::payload_of;
 
 namespace {
 
@@ -26,13 +23,13 @@ std::int64_t copy_pairs(const PairSelection& selection, bool last, PairReader& r
                         RecordWriter& writer) {
   std::int64_t copied = 0;
   auto copy = [&] {
-    writer.write({payload_of(reader.pair().header)});
+    writer.write({reader.pair().payload()});
     writer.write({reader.values()});
     ++copied;
   };
   const bool by_header = !selection.empty();
   if (!last) {
-    while (reader.next([&](const PairAt& p) { return !by_header || selection.keeps(p.header); })) {
+    while (reader.next([&](const PairAt& p) { return !by_header || selection.keeps(p); })) {
       if (reader.has_values()) copy();
     }
     return copied;
@@ -43,15 +40,15 @@ std::int64_t copy_pairs(const PairSelection& selection, bool last, PairReader& r
   std::optional<PairAt> first;
   while (reader.next([](const PairAt&) { return false; })) {
     if (!first) first = reader.pair();
-    last_of_layer[reader.pair().header.layer_index] = reader.pair();
+    last_of_layer[reader.pair().layer()] = reader.pair();
   }
   if (by_header && first) {
     // Second pass: what --time, --step and --ntrans keep, but for the last pairs, which follow.
     reader.go_to(*first);
     while (reader.next([&](const PairAt& p) {
-      const auto found = last_of_layer.find(p.header.layer_index);
+      const auto found = last_of_layer.find(p.layer());
       if (found == last_of_layer.end()) throw changed(reader.name(), p);
-      return selection.keeps(p.header) && found->second.number != p.number;
+      return selection.keeps(p) && found->second.number != p.number;
     })) {
       if (reader.has_values()) copy();
     }

@@ -13,8 +13,18 @@ namespace ucntools {
 using finalcon::LayerHeader;
 using finalcon::saved_time;
 
-bool PairSelection::keeps(const LayerHeader& h) const {
-  return std::ranges::any_of(times, [&](float t) { return saved_time(h) == t; }) ||
+bool PairSelection::keeps(const PairAt& pair) const {
+  if (!finalcon::is_classic(pair.layout)) {
+    const finalcon::StreamHeader h = pair.stream();
+    return std::ranges::any_of(times,
+                               [&](const SelectedTime& t) { return total_time(h) == t.wide; }) ||
+           std::ranges::any_of(steps, [&](const auto& step) {
+             return h.kstp == step.first && h.kper == step.second;
+           });
+  }
+  const LayerHeader h = pair.classic();
+  return std::ranges::any_of(times,
+                             [&](const SelectedTime& t) { return saved_time(h) == t.single; }) ||
          std::ranges::any_of(steps,
                              [&](const auto& step) {
                                return time_step(h) == step.first && stress_period(h) == step.second;
@@ -51,7 +61,7 @@ bool below_the_smallest_real(std::string_view number) {
 
 }  // namespace
 
-float parse_time(std::string_view text) {
+SelectedTime parse_time(std::string_view text) {
   const bool negative = text.starts_with('-');
   const std::string_view number = negative || text.starts_with('+') ? text.substr(1) : text;
   float time = 0;
@@ -68,7 +78,12 @@ float parse_time(std::string_view text) {
     throw ToolError("--time must be a decimal number within the range of a 32-bit real, not '" +
                     std::string(text) + "'");
   }
-  return negative ? -time : time;
+  // The same number as a 64-bit real; one too small for it is 0 too.
+  double wide = 0;
+  const auto [wide_end, wide_error] = std::from_chars(number.data(), number.data() + number.size(),
+                                                      wide, std::chars_format::general);
+  if (wide_error != std::errc{} || wide_end != number.data() + number.size()) wide = 0;
+  return negative ? SelectedTime{-time, -wide} : SelectedTime{time, wide};
 }
 
 std::pair<std::int32_t, std::int32_t> parse_step(std::string_view text) {

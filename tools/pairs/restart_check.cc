@@ -9,7 +9,6 @@
 namespace ucntools {
 
 using finalcon::LayerHeader;
-using finalcon::payload_of;
 using finalcon::saved_time;
 
 namespace {
@@ -50,7 +49,7 @@ std::string real_text(float value) {
 }
 
 void RestartCheck::add(const PairAt& pair) {
-  const std::int32_t layer = pair.header.layer_index;
+  const std::int32_t layer = pair.layer();
   ++pairs_;
   if (layers_.contains(layer)) repeated_.add(layer);
   layers_.add(layer);
@@ -61,8 +60,8 @@ void RestartCheck::add(const PairAt& pair) {
       out_of_order_ = pair;
       before_out_of_order_ = previous_layer_;
     }
-    if (!std::ranges::equal(payload_of(pair.header).first(kCarriedBytes),
-                            payload_of(first_->header).first(kCarriedBytes))) {
+    if (!std::ranges::equal(pair.payload().first(kCarriedBytes),
+                            first_->payload().first(kCarriedBytes))) {
       if (!differing_) differing_ = pair;
       ++differing_pairs_;
     }
@@ -93,12 +92,12 @@ std::vector<std::string> RestartCheck::failures() const {
   }
   if (out_of_order_) {
     lines.push_back("layers out of ascending order: pair " + std::to_string(out_of_order_->number) +
-                    " holds layer " + std::to_string(out_of_order_->header.layer_index) +
-                    " after layer " + std::to_string(before_out_of_order_));
+                    " holds layer " + std::to_string(out_of_order_->layer()) + " after layer " +
+                    std::to_string(before_out_of_order_));
   }
   if (differing_) {
     lines.push_back("header fields differ: pair " + std::to_string(differing_->number) +
-                    " has another " + differing_fields(differing_->header, first_->header) +
+                    " has another " + differing_fields(differing_->classic(), first_->classic()) +
                     " than pair 1 (" + std::to_string(differing_pairs_) + " of " +
                     plural(pairs_, "pair", "pairs") + " differ)");
   }
@@ -107,7 +106,7 @@ std::vector<std::string> RestartCheck::failures() const {
 
 std::string RestartCheck::passed() const {
   return "restart file: " + plural(layers_.count(), "layer", "layers") + ", time " +
-         real_text(saved_time(first_->header));
+         real_text(saved_time(first_->classic()));
 }
 
 }  // namespace ucntools

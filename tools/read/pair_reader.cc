@@ -9,31 +9,32 @@
 
 namespace ucntools {
 
-using finalcon::grid_of;
-using finalcon::header_from;
+using finalcon::is_classic;
 using finalcon::is_layer_grid;
-using finalcon::kLayerHeaderBytes;
 using finalcon::LayerGrid;
-using finalcon::LayerHeader;
-using finalcon::Style;
-using finalcon::values_bytes;
+using finalcon::Layout;
 
-PairReader::PairReader(InputFile& file, Style style, std::optional<LayerGrid> grid, bool grid_given,
-                       bool places)
+PairReader::PairReader(InputFile& file, Layout layout, std::optional<LayerGrid> grid,
+                       bool grid_given, bool places)
     : name_(file.name()),
+      layout_(layout),
+      header_name_(is_classic(layout) ? "layer header" : "header"),
+      values_name_(is_classic(layout) ? "layer values" : "values"),
       grid_(grid),
       grid_given_(grid_given),
       places_(places),
-      reader_(file, style) {}
+      reader_(file, finalcon::record_style(layout)) {}
 
-void PairReader::check_grid(const LayerHeader& h, const std::string& pair, std::uint64_t at) {
-  const LayerGrid grid = grid_of(h);
-  const std::string where = name_ + ": layer header" + pair + " at offset " + std::to_string(at);
+void PairReader::check_grid(const LayerGrid& grid, const std::string& pair, std::uint64_t at) {
+  const bool classic = is_classic(layout_);
+  const std::string where = name_ + ": " + header_name_ + pair + " at offset " + std::to_string(at);
   const std::string counts =
-      std::to_string(grid.columns) + " columns x " + std::to_string(grid.rows) + " rows";
+      classic ? std::to_string(grid.columns) + " columns x " + std::to_string(grid.rows) + " rows"
+              : "m1 " + std::to_string(grid.columns) + " x m2 " + std::to_string(grid.rows);
   if (!grid_) {
-    if (!is_layer_grid(grid)) {
-      throw ToolError(where + ": its grid is " + counts + ", which no layer values record holds");
+    if (!is_layer_grid(grid, layout_)) {
+      throw ToolError(where + ": its grid is " + counts + ", which no " + values_name_ +
+                      " record holds");
     }
     grid_ = grid;
   } else if (grid != *grid_) {
@@ -46,20 +47,23 @@ void PairReader::check_grid(const LayerHeader& h, const std::string& pair, std::
 bool PairReader::next(const std::function<bool(const PairAt&)>& wanted) {
   const std::string pair = " of pair " + std::to_string(pair_.number + 1);
   const FilePlace at = places_ ? reader_.place() : FilePlace{{}, reader_.offset()};
-  std::array<std::byte, kLayerHeaderBytes> header;
-  if (!reader_.read(header, "layer header" + pair)) return false;
-  pair_.header = header_from(header.data());
+  finalcon::PairHeader header;
+  const std::span<std::byte> payload =
+      std::as_writable_bytes(std::span(header.bytes)).first(finalcon::header_bytes(layout_));
+  if (!reader_.read(payload, header_name_ + pair)) return false;
+  pair_.header = header;
+  pair_.layout = layout_;
   pair_.place = at;
   ++pair_.number;
-  check_grid(pair_.header, pair, at.offset);
+  check_grid(finalcon::grid_of(header, layout_), pair, at.offset);
   has_values_ = !wanted || wanted(pair_);
   const std::uint64_t values_at = reader_.offset();
-  const std::size_t size = values_bytes(*grid_);
-  const bool found = has_values_ ? reader_.read(values_, size, "layer values" + pair)
-                                 : reader_.skip(size, "layer values" + pair);
+  const auto size = static_cast<std::size_t>(finalcon::layer_bytes_of(layout_, *grid_));
+  const bool found = has_values_ ? reader_.read(values_, size, values_name_ + pair)
+                                 : reader_.skip(size, values_name_ + pair);
   if (!found) {
-    throw ToolError(name_ + ": layer values" + pair + " at offset " + std::to_string(values_at) +
-                    ": file ends after the layer header");
+    throw ToolError(name_ + ": " + values_name_ + pair + " at offset " + std::to_string(values_at) +
+                    ": file ends after the " + header_name_);
   }
   return true;
 }

@@ -111,18 +111,9 @@ TEST(CheckRestart, EachThingThatDoesNotHoldHasItsLine) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     write_file(dir.file("f"), c.bytes);
-    Names arguments = {"--check-restart"};
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    arguments.push_back("f");
-    ProgramResult r = ucndump(dir, arguments);
+    ProgramResult r = check_restart(dir, c.options, "f");
     EXPECT_EQ(r.exit_status, 1);
-    std::string expected;
-    for (std::size_t at = 0; at < c.lines.size();) {
-      const std::size_t end = c.lines.find('\n', at) + 1;
-      expected += "not a restart file: " + c.lines.substr(at, end - at);
-      at = end;
-    }
-    EXPECT_EQ(r.output, expected);
+    EXPECT_EQ(r.output, not_a_restart(c.lines));
   }
 }
 
