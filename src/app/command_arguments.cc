@@ -1,7 +1,7 @@
 #include "app/command_arguments.h"
 
-#include "arguments/command_line.h"
-#include "arguments/format_values.h"
+#include "app/command_line.h"
+#include "app/format_values.h"
 
 namespace finalcon {
 namespace {

@@ -1,5 +1,5 @@
 // The command-line form's arguments: `finalcon [OPTIONS] IN OUT`, parsed with the tools' parser
-// (arguments/command_line.h), and its usage and help texts.
+// (app/command_line.h), and its usage and help texts.
 #pragma once
 
 #include <cstdint>

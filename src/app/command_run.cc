@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "app/command_arguments.h"
+#include "app/command_line.h"
 #include "app/driver.h"
-#include "arguments/command_line.h"
 #include "extract/layer_guess.h"
 #include "files/file_start.h"
 #include "format/file_shape.h"

@@ -3,8 +3,8 @@
 // IN OUT` runs the same extraction from the command line.
 
 #include "app/command_run.h"
+#include "app/program_arguments.h"
 #include "app/run.h"
-#include "arguments/program_arguments.h"
 #include "console/standard_streams.h"
 
 int main(int argc, char** argv) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "arguments/utf16_text.h"
-#include "arguments/wide_arguments.h"
+#include "app/utf16_text.h"
+#include "app/wide_arguments.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "tools/tool_fixtures.h"

@@ -8,8 +8,8 @@
 #include <io.h>
 #include <windows.h>
 
-#include "arguments/utf16_text.h"
-#include "tool_platform.h"
+#include "app/utf16_text.h"
+#include "platform/tool_platform.h"
 #include "write/interrupt_cleanup.h"
 
 namespace ucntools {

@@ -1,8 +1,8 @@
-#include "arguments/format_values.h"
+#include "app/format_values.h"
 
 #include <string>
 
-#include "arguments/command_line.h"
+#include "app/command_line.h"
 
 namespace finalcon {
 

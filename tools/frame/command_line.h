@@ -1,5 +1,5 @@
 // The tools' command lines and the frame of their main. The syntax, its parser and the values of
-// a style and a grid are the program's (arguments/command_line.h, arguments/format_values.h:
+// a style and a grid are the program's (app/command_line.h, app/format_values.h:
 // `--name VALUE`, `--name=VALUE`, `--`, the nearest option for a misspelt one, `/?` and `-?` on
 // Windows); here is the frame that shows the help, the version and the faults.
 #pragma once
@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
-#include "arguments/command_line.h"
-#include "arguments/format_values.h"
-#include "tool_error.h"
+#include "app/command_line.h"
+#include "app/format_values.h"
+#include "frame/tool_error.h"
 
 namespace ucntools {
 
@@ -21,7 +21,7 @@ using finalcon::parse_command_line;
 // it reports a ToolError of the arguments.
 using finalcon::parse_integer;
 
-// A style given to `option`, and the grid operands NCOL and NROW (arguments/format_values.h).
+// A style given to `option`, and the grid operands NCOL and NROW (app/format_values.h).
 using finalcon::parse_grid;
 using finalcon::parse_style;
 

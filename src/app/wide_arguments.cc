@@ -1,4 +1,4 @@
-#include "arguments/wide_arguments.h"
+#include "app/wide_arguments.h"
 
 namespace finalcon {
 

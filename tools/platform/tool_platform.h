@@ -6,7 +6,7 @@
 // Names are UTF-8 text everywhere in the tools. On POSIX a name is the bytes of the argument as
 // given. On Windows the arguments come from the process's UTF-16 command line and a name goes
 // back to UTF-16 for every call, so that any name the system can hold works; an unpaired
-// surrogate travels as its three-byte UTF-8 form (arguments/utf16_text.h).
+// surrogate travels as its three-byte UTF-8 form (app/utf16_text.h).
 //
 // All of it is called from the main thread only.
 #pragma once

@@ -5,9 +5,9 @@
 
 #include <cwchar>
 
-#include "arguments/program_arguments.h"
-#include "arguments/utf16_text.h"
-#include "arguments/wide_arguments.h"
+#include "app/program_arguments.h"
+#include "app/utf16_text.h"
+#include "app/wide_arguments.h"
 
 namespace finalcon {
 

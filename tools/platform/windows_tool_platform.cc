@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "arguments/utf16_text.h"
-#include "tool_platform.h"
+#include "app/utf16_text.h"
+#include "platform/tool_platform.h"
 
 namespace ucntools {
 namespace {

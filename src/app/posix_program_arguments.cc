@@ -1,6 +1,6 @@
 // The arguments on POSIX: argv's bytes as given.
 
-#include "arguments/program_arguments.h"
+#include "app/program_arguments.h"
 
 namespace finalcon {
 

@@ -1,4 +1,4 @@
-#include "arguments/utf16_text.h"
+#include "app/utf16_text.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tool_platform.h"
+#include "platform/tool_platform.h"
 
 namespace ucntools {
 

@@ -1,4 +1,4 @@
-#include "arguments/option_suggestion.h"
+#include "app/option_suggestion.h"
 
 #include <algorithm>
 #include <vector>

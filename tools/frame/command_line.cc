@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "frame/command_line.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <exception>
 #include <new>
 
-#include "arguments/program_arguments.h"
-#include "tool_platform.h"
+#include "app/program_arguments.h"
+#include "platform/tool_platform.h"
 
 namespace ucntools {
 namespace {

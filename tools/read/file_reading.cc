@@ -1,8 +1,8 @@
-#include "file_reading.h"
+#include "read/file_reading.h"
 
 #include <algorithm>
 
-#include "tool_error.h"
+#include "frame/tool_error.h"
 
 namespace ucntools {
 

@@ -1,10 +1,10 @@
-#include "arguments/command_line.h"
+#include "app/command_line.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "arguments/option_suggestion.h"
-#include "arguments/program_arguments.h"
+#include "app/option_suggestion.h"
+#include "app/program_arguments.h"
 
 namespace finalcon {
 namespace {
