@@ -6,9 +6,9 @@
 namespace finalcon {
 namespace {
 
-constexpr OptionSpec kOptions[] = {{"--style", true},       {"--grid", true},
-                                   {"--layers", true},      {"--quiet", false, "-q"},
-                                   {"--help", false, "-h"}, {"--version", false}};
+constexpr OptionSpec kOptions[] = {
+    {"--style", true},    {"--grid", true},         {"--layers", true},      {"--for", true},
+    {"--layered", false}, {"--quiet", false, "-q"}, {"--help", false, "-h"}, {"--version", false}};
 
 LayerGrid grid_value(const std::string& value) {
   const std::size_t comma = value.find(',');
@@ -34,6 +34,7 @@ std::string file_operand(const std::string& operand, const char* what) {
 
 const std::string_view kCommandUsage =
     "Usage: finalcon [--style 1|2] [--grid NCOL,NROW] [--layers N] [--quiet] IN OUT\n"
+    "       finalcon [--for mf6] [--layered] [--grid NCOL,NROW] [--layers N] [--quiet] IN OUT\n"
     "       finalcon            (no arguments: the four questions on the console)\n";
 
 const std::string_view kCommandHelp =
@@ -48,12 +49,31 @@ const std::string_view kCommandHelp =
     "Without --grid the grid is the first header's; without --layers the layer count is the\n"
     "largest layer index in IN. IN must then be a regular file.\n"
     "\n"
+    "A double-precision stream IN (52-byte headers, 64-bit values, no length fields; told\n"
+    "when its first headers give a positive M1, M2, an M3 of 1 or more and a printable\n"
+    "text) gives the initial concentrations that its model reads: one record of the last\n"
+    "array of every layer (52 + 8 x N bytes, M1 = N, M2 = M3 = 1). Its grid is the first\n"
+    "header's M1, M2 (structured NCOL,NROW; vertex NCPL,1; unstructured NODES,1), its\n"
+    "layer count the largest M3. --for mf6 writes the same form from a classic IN, each\n"
+    "value widened exactly. After writing, the GRIDDATA block that reads OUT follows the\n"
+    "line on standard output.\n"
+    "\n"
     "Options:\n"
     "  --style 1|2       record style of IN and OUT: 1 record-framed, every record between\n"
     "                    two 4-byte length fields; 2 raw, records back to back\n"
     "  --grid NCOL,NROW  the columns and rows of every layer\n"
     "  --layers N        the layers of OUT: a layer that IN does not hold is written with\n"
     "                    zero values (and reported); a layer index beyond N is refused\n"
+    "  --for mf6         write the double-precision initial-concentration form (the default\n"
+    "                    for a double-precision IN)\n"
+    "  --layered         that form as one file per layer, named from OUT with .L1, .L2 ...\n"
+    "                    before its extension (restart.bin: restart.L1.bin); all are written\n"
+    "                    before any is put in its place\n"
+    "  --for mf6         write the double-precision initial-concentration form (the default\n"
+    "                    for a double-precision IN)\n"
+    "  --layered         that form as one file per layer, named from OUT with .L1, .L2 ...\n"
+    "                    before its extension (restart.bin: restart.L1.bin); all are written\n"
+    "                    before any is put in its place\n"
     "  -q, --quiet       no line on standard output after OUT was written\n"
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
@@ -85,6 +105,14 @@ CommandArguments parse_command_arguments(const std::vector<std::string>& argumen
   a.quiet = line.given("--quiet");
   if (const auto style = line.last("--style")) a.style = parse_style(*style, "--style");
   if (const auto grid = line.last("--grid")) a.grid = grid_value(*grid);
+  if (const auto target = line.last("--for")) {
+    if (*target != "mf6") {
+      throw ArgumentError("--for must be mf6 (the double-precision initial concentrations), not '" +
+                          *target + "'");
+    }
+    a.for_double = true;
+  }
+  a.layered = line.given("--layered");
   if (const auto layers = line.last("--layers")) {
     a.layers = static_cast<std::int32_t>(parse_integer(*layers, "--layers", 1, INT32_MAX));
   }

@@ -17,6 +17,10 @@ struct CommandArguments {
   bool help = false;
   bool version = false;
   bool quiet = false;
+  // --for mf6: the restart is the double-precision initial-concentration form, from a classic IN
+  // too; --layered: that form as one file per layer.
+  bool for_double = false;
+  bool layered = false;
   std::optional<Style> style;
   std::optional<LayerGrid> grid;
   std::optional<std::int32_t> layers;

@@ -5,6 +5,12 @@
 // Every failure is one line on standard error in the command line's words (report/messages.h),
 // with the exit status of the same failure in the dialogue; after a restart file was written, one
 // line on standard output says what it holds (unless --quiet).
+//
+// A double-precision stream IN (told by format/file_shape.h's rule), or a classic one with
+// --for mf6, gives the double-precision initial-concentration form instead: one record in OUT, or
+// with --layered one file per layer (extract/restart_files.h), each written into a temporary file
+// and all of them closed before the first is put in its place; the line on standard output is
+// then followed by the block of the model's input that reads them.
 #pragma once
 
 #include <string>

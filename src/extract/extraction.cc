@@ -72,8 +72,9 @@ Extraction::Extraction(Unit& input, Unit& output, const GridSize& grid, ScanMode
     : state_(
           std::make_unique<State>(input, &output, layout_of(input.style()), grid, mode, layers)) {}
 
-Extraction::Extraction(Unit& input, Layout layout, const GridSize& grid, ScanMode mode)
-    : state_(std::make_unique<State>(input, nullptr, layout, grid, mode, Layers::kGiven)) {}
+Extraction::Extraction(Unit& input, Layout layout, const GridSize& grid, ScanMode mode,
+                       Layers layers)
+    : state_(std::make_unique<State>(input, nullptr, layout, grid, mode, layers)) {}
 
 Extraction::~Extraction() = default;
 
@@ -192,7 +193,7 @@ ScanEnd Extraction::scan_pairs(bool skip_ahead) {
     if (!classic) s.last = s.reading;
     ScanEnd end = ScanEnd::kScanned;
     if (!fits(end)) {
-      s.misfit = {at_header, classic ? layer_header_of(s.last) : LayerHeader{}};
+      s.misfit = {at_header, classic ? layer_header_of(s.last) : LayerHeader{}, s.last};
       return end;
     }
     ++s.pairs;
@@ -230,6 +231,8 @@ LayerHeader Extraction::last_header() const {
   const State& s = *state_;
   return is_classic(s.layout) ? layer_header_of(s.last) : LayerHeader{};
 }
+
+StreamHeader Extraction::last_stream_header() const { return state_->initial_header_of(0, 0, 0); }
 
 const Misfit& Extraction::misfit() const { return state_->misfit; }
 

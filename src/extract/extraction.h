@@ -57,10 +57,12 @@ enum class Layers { kGiven, kFromFile };
 // layer index a grid of that many layers could not hold (kFromFile), which is the memory shortage.
 enum class ScanEnd { kScanned, kMisfit, kBeyondMemory };
 
-// The header at which a scan stopped (a classic input's), and where it lies.
+// The header at which a scan stopped, and where it lies: a classic input's as its fields, and in
+// every layout as read.
 struct Misfit {
   PairPlace place;
   LayerHeader header;
+  PairHeader read;
 };
 
 class Extraction {
@@ -69,7 +71,8 @@ class Extraction {
   Extraction(Unit& input, Unit& output, const GridSize& grid, ScanMode mode = ScanMode::kAuto,
              Layers layers = Layers::kGiven);
   // An input of `layout`, written by write_initial() or write_initial_layer().
-  Extraction(Unit& input, Layout layout, const GridSize& grid, ScanMode mode = ScanMode::kAuto);
+  Extraction(Unit& input, Layout layout, const GridSize& grid, ScanMode mode = ScanMode::kAuto,
+             Layers layers = Layers::kGiven);
   ~Extraction();
   Extraction(const Extraction&) = delete;
   Extraction& operator=(const Extraction&) = delete;
@@ -90,6 +93,9 @@ class Extraction {
   std::int64_t pairs_read() const;
   std::int32_t layer_count() const;
   LayerHeader last_header() const;
+  // The last header read in the double stream's terms (a classic one as format/widening.h gives
+  // it), of shape 0, 0, 0: the saved result an initial-concentration file says it holds.
+  StreamHeader last_stream_header() const;
   const Misfit& misfit() const;
 
   // The initial-concentration record of all N cells (layers in order) to `output`, opened in the

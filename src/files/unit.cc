@@ -105,11 +105,18 @@ void Unit::finish_temporary(bool keep, const EndingReport& report) {
   temporary_.clear();
 }
 
+bool Unit::close_transfer(const EndingReport& report) {
+  if (state_ == State::kOpen) {
+    closed_whole_ = file_.finish(last_operation_ == LastOperation::kWrite, report);
+    state_ = State::kClosed;
+  }
+  return closed_whole_;
+}
+
 void Unit::finish(const EndingReport& report, RunEnd end) {
-  if (state_ != State::kOpen) return;
-  const bool finished = file_.finish(last_operation_ == LastOperation::kWrite, report);
-  state_ = State::kClosed;
-  finish_temporary(finished && end == RunEnd::kNormal, report);
+  if (state_ != State::kOpen && state_ != State::kClosed) return;
+  const bool closed = close_transfer(report);
+  finish_temporary(closed && end == RunEnd::kNormal, report);
 }
 
 }  // namespace finalcon

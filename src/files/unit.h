@@ -71,6 +71,11 @@ class Unit {
   // takes the output's place after a normal end (and when finishing it failed in nothing), or is
   // removed. Failures go to `report`, and the finishing goes on.
   void finish(const EndingReport& report, RunEnd end = RunEnd::kNormal);
+  // The first half of finish(): passes on the buffer, cuts the file back and closes it, leaving a
+  // replaced output's temporary file where it is, so that a run writing several outputs can close
+  // them all before it puts any in its place. False when that failed (reported to `report`);
+  // finish() then removes the temporary file.
+  bool close_transfer(const EndingReport& report);
 
   Style style() const { return style_; }
   // The file offset of the next byte a read takes (0 before the first transfer).
@@ -104,6 +109,7 @@ class Unit {
   Style style_ = Style::kRecordFramed;
   IfMissing if_missing_ = IfMissing::kCreate;
   State state_ = State::kUnconnected;
+  bool closed_whole_ = true;  // whether close_transfer() passed everything on
   LastOperation last_operation_ = LastOperation::kNone;
   PathInfo info_;  // what the open found
   BufferedFile file_;

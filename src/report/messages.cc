@@ -224,6 +224,18 @@ std::string written_line(std::string_view output, std::int32_t layers, std::int3
          (pairs == 1 ? " pair of " : " pairs of ") + std::string(input);
 }
 
+std::string initial_written_line(const std::vector<std::string>& files, std::int32_t layers,
+                                 std::int32_t columns, std::int32_t rows,
+                                 const StreamSavedResult& headers, std::int64_t pairs,
+                                 std::string_view input) {
+  std::string names = files.empty() ? std::string() : files.front();
+  if (files.size() > 1) names += (files.size() == 2 ? " and " : " to ") + files.back();
+  return "Wrote " + names + ": initial concentrations of " + std::to_string(layers) +
+         (layers == 1 ? " layer of " : " layers of ") + cells(columns, rows) + ", " +
+         saved_result_text(headers, false) + ", from " + std::to_string(pairs) +
+         (pairs == 1 ? " pair of " : " pairs of ") + std::string(input);
+}
+
 std::string message_line(const UnitMessage& message, int unit_number) {
   return std::string(message.words) + unit_end(unit_number);
 }

@@ -279,6 +279,15 @@ inline constexpr std::string_view kNotRegularInput =
 inline constexpr std::string_view kGridNotTold =
     "cannot tell the grid: the file does not start with a whole layer header of that style; "
     "give it with --grid NCOL,NROW";
+// The options of the classic files and of the double-precision initial concentrations where
+// they do not apply (status 2, as the arguments' faults).
+inline constexpr std::string_view kStyleOfDoubleStream =
+    "--style gives a classic file's record style, but the file is a double-precision stream; "
+    "leave --style out";
+inline constexpr std::string_view kLayeredOfClassic =
+    "--layered writes the double-precision initial concentrations, and the file is a classic "
+    "one; add --for mf6 to write them from it";
+inline constexpr int kNotApplyingStatus = 2;
 inline constexpr std::string_view kEmpty = "the file is empty; it holds no layer to restart from";
 // Failures that the program does not check for itself.
 inline constexpr std::string_view kNotEnoughMemory = "not enough memory to go on with the run";
@@ -331,6 +340,15 @@ std::string program_warning_line(std::string_view output, std::string_view warni
 std::string written_line(std::string_view output, std::int32_t layers, std::int32_t columns,
                          std::int32_t rows, const SavedResult& headers, std::int64_t pairs,
                          std::string_view input);
+
+// The line after the double-precision initial-concentration files were written: "Wrote
+// restart.bin: initial concentrations of 3 layers of 20 x 30 cells, time 40 (step 2, period 4,
+// period time 10), from 12 pairs of run.bin"; of layered files "Wrote restart.L1.bin to
+// restart.L3.bin: ...".
+std::string initial_written_line(const std::vector<std::string>& files, std::int32_t layers,
+                                 std::int32_t columns, std::int32_t rows,
+                                 const StreamSavedResult& headers, std::int64_t pairs,
+                                 std::string_view input);
 
 // ---- Standard output: the two messages that stop the run --------------------------------------
 

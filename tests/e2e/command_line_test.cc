@@ -26,6 +26,7 @@ const std::string kEnd = kProgramOnWindows ? "\r\n" : "\n";
 
 constexpr char kUsage[] =
     "Usage: finalcon [--style 1|2] [--grid NCOL,NROW] [--layers N] [--quiet] IN OUT\n"
+    "       finalcon [--for mf6] [--layered] [--grid NCOL,NROW] [--layers N] [--quiet] IN OUT\n"
     "       finalcon            (no arguments: the four questions on the console)\n";
 
 // `text` with the program's line ends.
