@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,9 +59,18 @@ int tool(const TempDir& dir, const char* program, const Words& arguments,
          std::string* output = nullptr) {
   ProgramRun run;
   run.directory = dir.path();
-  run.program = program;
-  run.arguments = arguments;
   run.check_directory = false;
+  // A Windows tool runs through the launcher, as the program under test does.
+  if (std::string(program).ends_with(".exe")) {
+    std::istringstream launcher(FINALCON_LAUNCHER);
+    for (std::string word; std::getline(launcher, word, '|');) {
+      (run.program.empty() ? run.program : run.arguments.emplace_back()) = word;
+    }
+    run.arguments.push_back(program);
+  } else {
+    run.program = program;
+  }
+  run.arguments.insert(run.arguments.end(), arguments.begin(), arguments.end());
   const ProgramResult done = run_program(run);
   if (output) *output = done.output + done.error;
   return done.exit_status;
