@@ -15,6 +15,11 @@ InTurn::InTurn(const std::string& answers, const Builds& builds, Child yardstick
                      : std::vector<Role>{kProgram, kYardstick};
 }
 
+InTurn::InTurn(Child program, Child other, Child yardstick)
+    : program_(std::move(program)), baseline_(std::move(other)), yardstick_(std::move(yardstick)) {
+  order_ = {kProgram, kBaseline, kYardstick};
+}
+
 void InTurn::round(InTurnRuns& runs) {
   for (const Role role : order_) {
     if (role == kProgram) {

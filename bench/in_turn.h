@@ -21,6 +21,9 @@ class InTurn {
   // The program and the baseline (none where builds.baseline is "") each read the answers in the
   // file `answers` and write to /dev/null.
   InTurn(const std::string& answers, const Builds& builds, Child yardstick);
+  // `program`, `other` in the baseline's place and `yardstick`: another pair of commands to
+  // compare, such as the command-line form and the dialogue of one build.
+  InTurn(Child program, Child other, Child yardstick);
 
   // Runs one round and adds what each command used to `runs`.
   void round(InTurnRuns& runs);

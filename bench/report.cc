@@ -130,7 +130,37 @@ void print_file_report(const Collector& collector, const Shape& grid,
   }
 }
 
+namespace {
+
+// The label of one half of a case in the details and against the baseline.
+std::string case_label(const ShapeCase& c, bool two) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%-9s %-6s %-6s", c.shape.name().c_str(), style_word(c.style),
+                two ? "2-proc" : "all");
+  return text;
+}
+
+// The command-line form beside the dialogue, on the shapes that ran it.
+void print_command_line_report(const std::vector<ShapeCase>& cases) {
+  const bool any = std::any_of(cases.begin(), cases.end(),
+                               [](const ShapeCase& c) { return !c.command_line.program.empty(); });
+  if (!any) return;
+  std::printf(
+      "\nThe command line beside the dialogue: each round finalcon --quiet IN OUT, finalcon < "
+      "answers and cat FILE in turn; cmd/dialogue: the median of the rounds' ratios, the 95%% "
+      "confidence interval of that median, the least and greatest ratio\n");
+  std::printf("  %-31s %10s %10s %9s %12s %16s %16s %6s %9s %9s\n", "case", "command", "dialogue",
+              "cat", "cmd/dialogue", "interval", "range", "rounds", "peak RSS", "dialogue");
+  for (const ShapeCase& c : cases) {
+    if (!c.command_line.program.empty())
+      print_against_baseline(case_label(c, false), c.command_line);
+  }
+}
+
+}  // namespace
+
 void print_shape_report(const std::vector<ShapeCase>& cases, const std::string& baseline) {
+  print_command_line_report(cases);
   bool any = false;
   for (const ShapeCase& c : cases) any = any || !c.all.program.empty() || !c.two.program.empty();
   if (!any) return;
@@ -159,13 +189,7 @@ void print_shape_report(const std::vector<ShapeCase>& cases, const std::string& 
   std::printf(
       "\nDetails (medians; the program's processor time, all its threads, split into user and "
       "system by the kernel's tick samples; fastest runs):\n");
-  // The label of one half of a case in the details and against the baseline.
-  auto label = [](const ShapeCase& c, bool two) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%-9s %-6s %-6s", c.shape.name().c_str(), style_word(c.style),
-                  two ? "2-proc" : "all");
-    return std::string(text);
-  };
+  const auto label = case_label;
   for (const ShapeCase& c : cases) {
     for (const bool two : {false, true}) {
       const InTurnRuns& p = two ? c.two : c.all;

@@ -19,11 +19,13 @@ struct InTurnRuns {
 };
 
 // A shape case: the program on the file of `shape` in `style`, in turn with cat FILE, with all
-// processors and on two.
+// processors and on two; and the command-line form (`finalcon --quiet IN OUT`, in `program`)
+// beside the dialogue (in `baseline`) and cat FILE, with all processors.
 struct ShapeCase {
   Shape shape;
   Style style;
   InTurnRuns all, two;
+  InTurnRuns command_line;
 };
 
 // The times of one convert case and of the cp runs between them.

@@ -28,6 +28,17 @@ void ShapeRounds(benchmark::State& state, ShapeCase& c, bool pinned, const Build
   InTurn(a, builds, Child({"/bin/cat", in}, "", "/dev/null")).rounds(state, pinned ? c.two : c.all);
 }
 
+// One round per iteration: the command-line form, the dialogue on the same file and answers, and
+// cat FILE, in turn. Both forms write the same restart file.
+void CommandLineRounds(benchmark::State& state, ShapeCase& c, const Builds& builds) {
+  const std::string in = ready_data_file(c.shape, c.style);
+  settle();
+  const std::string a = answers_file(in, c.style, c.shape);
+  InTurn(Child({builds.program, "--quiet", in, work_file("out.ucn")}, "", "/dev/null"),
+         Child({builds.program}, a, "/dev/null"), Child({"/bin/cat", in}, "", "/dev/null"))
+      .rounds(state, c.command_line);
+}
+
 }  // namespace
 
 const std::vector<Shape>& known_shapes() {
@@ -44,9 +55,9 @@ bool register_shape_cases(const Settings& settings, const Builds& builds) {
   const bool none = picked.erase("none") > 0;
   for (const Shape& shape : known_shapes()) {
     if (!(all && !none) && !picked.erase(shape.name())) continue;
-    cases.push_back({shape, Style::kRecordFramed, {}, {}});
+    cases.push_back({shape, Style::kRecordFramed, {}, {}, {}});
     if (shape.columns * shape.rows * shape.layers < 40 * 40 * 10) {
-      cases.push_back({shape, Style::kRaw, {}, {}});  // the raw style too
+      cases.push_back({shape, Style::kRaw, {}, {}, {}});  // the raw style too
     }
   }
   if (!picked.empty()) {
@@ -65,6 +76,12 @@ bool register_shape_cases(const Settings& settings, const Builds& builds) {
           ->Unit(benchmark::kMillisecond)
           ->Iterations(settings.pairs);
     }
+    benchmark::RegisterBenchmark(
+        (name + "_command_line").c_str(),
+        [i, builds](benchmark::State& s) { CommandLineRounds(s, cases[i], builds); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(settings.pairs);
   }
   return true;
 }

@@ -5,10 +5,11 @@
 // files are finished as at the end of a run. Every run must end in one of its defined ways:
 //   written:      the output holds exactly layer_count header and values pairs of the style, each
 //                 header with the same first seven fields and its own layer index;
-//   inconsistent: the three message lines, and an output file as it was before;
+//   inconsistent: the three message lines, and an output file as it was before (or none);
 //   a failure:    the end of file or the end of record while reading layer values (statement 88),
 //                 or at the first header read when the file holds no complete first header
-//                 (statement 76), and an output file as it was before.
+//                 (statement 76), and an output file as it was before (or none);
+//   refused:      an output that is the input file, at the output's open (statement 57).
 // A write-out needs at least one pair read, so it never happens without layers.
 // The grid is always small enough to be reserved. The sequential and every skip-ahead scan give
 // the same end, console text and output bytes, also when the input file grows or is cut during
@@ -112,8 +113,8 @@ Result extract(const ExtractionCase& c, ScanMode mode) {
   r.console = run.console;
   r.warnings = run.warnings;
   for (const std::string& line : run.finishing) r.ending_report += line;
-  r.output = testing::read_file(out_path);
-  if (!c.same_file && c.change == InputChange::kNone) {
+  r.output = testing::read_file_or_none(out_path);
+  if (c.change == InputChange::kNone) {
     expect(testing::read_file(in_path) == c.file, "the input file changed");
   }
   return r;
@@ -182,8 +183,18 @@ FirstHeader first_header(const ExtractionCase& c) {
 
 void check_result(const ExtractionCase& c, const Result& r) {
   expect(r.ending_report.empty(), "finishing the files reported " + r.ending_report);
-  // What an output file holds when the run ends before its first write.
-  const std::string untouched = c.same_file ? c.file : c.old_output ? kOldOutput : "";
+  // An output name of the input file is refused at its open, before anything is read or made.
+  if (c.same_file) {
+    expect(r.statement == statement::kOpenOutput &&
+               r.end ==
+                   "The output file is the input file; give the restart file a name of its own "
+                   "(unit=11).",
+           describe(r) + ": the input file given as the output was not refused at its open");
+    return;
+  }
+  // What the output holds when the run ends without a restart file: what it held before, or
+  // nothing at all when there was none.
+  const std::string untouched = c.old_output ? kOldOutput : testing::kNoFile;
   const FirstHeader first = first_header(c);
   // A file that grows after the first read may complete a header that it began.
   if (first.fails && c.change != InputChange::kGrows) {

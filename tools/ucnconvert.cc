@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
 #include "console/standard_streams.h"
-#include "file_reading.h"
 #include "format/grid_size.h"
 #include "format/pair_geometry.h"
+#include "frame/command_line.h"
 #include "pairs/pair_copy.h"
 #include "pairs/pair_selection.h"
+#include "platform/tool_platform.h"
+#include "read/file_reading.h"
 #include "read/pair_reader.h"
-#include "tool_platform.h"
 #include "write/interrupt_cleanup.h"
 #include "write/record_writer.h"
 #include "write/replaced_file.h"

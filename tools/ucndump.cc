@@ -11,20 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
 #include "console/standard_streams.h"
-#include "file_reading.h"
 #include "format/grid_size.h"
 #include "format/layer_header.h"
 #include "format/layout.h"
 #include "format/pair_geometry.h"
 #include "format/stream_header.h"
+#include "frame/command_line.h"
 #include "pairs/initial_check.h"
 #include "pairs/layer_list.h"
 #include "pairs/listing.h"
 #include "pairs/restart_check.h"
+#include "platform/tool_platform.h"
+#include "read/file_reading.h"
 #include "read/pair_reader.h"
-#include "tool_platform.h"
 
 namespace {
 

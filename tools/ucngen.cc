@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
 #include "console/standard_streams.h"
 #include "format/grid_size.h"
 #include "format/layer_header.h"
 #include "format/pair_geometry.h"
 #include "format/stream_header.h"
+#include "frame/command_line.h"
 #include "pairs/listing.h"
-#include "tool_platform.h"
+#include "platform/tool_platform.h"
 #include "write/record_writer.h"
 
 namespace {

@@ -27,19 +27,38 @@ std::optional<Severity> severity_of(ExtractionEnd end) {
   return std::nullopt;
 }
 
-ExtractionResult extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& output_unit,
-                                    const GridSize& grid, ScanMode mode) {
-  Extraction extraction(input_unit, output_unit, grid, mode);
+ExtractionResult run_extraction(Unit& input_unit, Unit& output_unit, const GridSize& grid,
+                                ScanMode mode, Layers layers) {
+  Extraction extraction(input_unit, output_unit, grid, mode, layers);
+  ExtractionResult result;
   if (!extraction.reserve()) {
-    output.print(message::kMemoryShortage.records, message::kMemoryShortage.statement);
-    return {ExtractionEnd::kMemoryShortage, {}};
+    result.end = ExtractionEnd::kMemoryShortage;
+    return result;
   }
-  if (!extraction.scan()) {
-    output.print(message::kInconsistency.records, message::kInconsistency.statement);
-    return {ExtractionEnd::kInconsistent, {}};
+  const ScanEnd scanned = extraction.scan();
+  result.pairs = extraction.pairs_read();
+  result.last = extraction.last_header();
+  if (scanned != ScanEnd::kScanned) {
+    result.end =
+        scanned == ScanEnd::kMisfit ? ExtractionEnd::kInconsistent : ExtractionEnd::kMemoryShortage;
+    result.misfit = extraction.misfit();
+    return result;
   }
   extraction.write_out();
-  return {ExtractionEnd::kWritten, extraction.warnings()};
+  result.layer_count = extraction.layer_count();
+  result.warnings = extraction.warnings();
+  return result;
+}
+
+ExtractionResult extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& output_unit,
+                                    const GridSize& grid, ScanMode mode) {
+  ExtractionResult result = run_extraction(input_unit, output_unit, grid, mode);
+  if (result.end == ExtractionEnd::kMemoryShortage) {
+    output.print(message::kMemoryShortage.records, message::kMemoryShortage.statement);
+  } else if (result.end == ExtractionEnd::kInconsistent) {
+    output.print(message::kInconsistency.records, message::kInconsistency.statement);
+  }
+  return result;
 }
 
 ExtractionResult drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit,

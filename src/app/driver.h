@@ -1,6 +1,7 @@
 // The run driver: the banner, the four questions, the two opens and the extraction.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,10 +21,16 @@ inline constexpr std::string_view kDefaultOutputName = "RESTART.UCN";
 enum class ExtractionEnd { kWritten, kMemoryShortage, kInconsistent };
 
 // How the extraction ended and, after the write-out, the warnings that tell which layers do not
-// hold what the restart file's headers say (extraction.h: warnings()).
+// hold what the restart file's headers say (extraction.h: warnings()); what was written (the
+// layers, the last header read, whose fields every header carries, and the pairs read); and the
+// header at which the scan stopped early.
 struct ExtractionResult {
   ExtractionEnd end = ExtractionEnd::kWritten;
   std::vector<std::string> warnings;
+  std::int32_t layer_count = 0;
+  LayerHeader last;
+  std::int64_t pairs = 0;
+  Misfit misfit;
 };
 
 // The exit status of a run that stopped after its extraction, which writes no report: none after
@@ -36,8 +43,14 @@ std::optional<Severity> severity_of(ExtractionEnd end);
 ExtractionResult drive_run(ConsoleOutput& output, ConsoleInput& input, Unit& input_unit,
                            Unit& output_unit);
 
-// Runs the extraction's steps on the two open units and prints the memory-shortage or the
-// inconsistency message when it ends early. A failure raises its report.
+// Runs the extraction's steps on the two open units, the layer count given or, with
+// Layers::kFromFile, the largest index of the input (`grid`'s layer count then a first guess). A
+// failure raises its report. Both forms of the program run the extraction through this.
+ExtractionResult run_extraction(Unit& input_unit, Unit& output_unit, const GridSize& grid,
+                                ScanMode mode = ScanMode::kAuto, Layers layers = Layers::kGiven);
+
+// The dialogue's extraction: run_extraction, and the memory-shortage or the inconsistency message
+// printed when it ends early.
 ExtractionResult extract_final_grid(ConsoleOutput& output, Unit& input_unit, Unit& output_unit,
                                     const GridSize& grid, ScanMode mode = ScanMode::kAuto);
 

@@ -46,7 +46,7 @@ std::optional<std::string> ConsoleOutput::finish() {
 
 void ConsoleOutput::put(std::string_view bytes, int statement) {
   if (auto failure = try_put(bytes)) {
-    raise_failure({std::move(*failure), kConsoleFailureSeverity, statement, {}});
+    raise_failure({std::move(*failure), kConsoleFailureSeverity, statement, {}, {}});
   }
 }
 

@@ -31,6 +31,7 @@ std::size_t InputLines::read_raw(std::string& raw, int statement) {
                                  result.error, unit::kConsoleInput),
          kConsoleFailureSeverity,
          statement,
+         {},
          {}});
   }
   const auto got = static_cast<std::size_t>(result.value);

@@ -67,4 +67,6 @@ Streams& process_streams() {
   return streams;
 }
 
+const std::string_view kTextLineEnd = "\n";
+
 }  // namespace finalcon

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "report/platform_result.h"
 
@@ -43,5 +44,9 @@ class Streams {
 
 // The streams of this process.
 Streams& process_streams();
+
+// The line end of the platform's text files and pipes ("\n" on POSIX, "\r\n" on Windows), which
+// the command-line form ends its lines with; the dialogue's records end with CR LF everywhere.
+extern const std::string_view kTextLineEnd;
 
 }  // namespace finalcon

@@ -35,8 +35,8 @@ int Termination::end_run(
   run_guarded([this] {
     if (auto failure = output_.finish()) report_while_ending(*failure, kConsoleFailureSeverity);
   });
-  const EndingReport report = [this](const std::string& message, Severity severity) {
-    report_while_ending(message, severity);
+  const EndingReport report = [this](const Failure& failure) {
+    report_while_ending(failure.message, failure.severity);
   };
   for (const auto& finish : finish_files) run_guarded([&] { finish(report); });
   return exit_status_;

@@ -164,4 +164,6 @@ Streams& process_streams() {
   return streams;
 }
 
+const std::string_view kTextLineEnd = "\r\n";
+
 }  // namespace finalcon

@@ -27,6 +27,12 @@
 // each final pair as the scan saw it; where another program changed the file in between, the file
 // is scanned again from its start the plain way. Output and outcomes are those of the plain
 // sequential scan.
+//
+// The layer count is the grid's, or, for Layers::kFromFile, the largest layer index of the file:
+// the grid is then reserved for the layer count given as a first guess (which the caller takes
+// from the file's first saved time), and a header that fits it but for a larger layer index makes
+// the grid grow (to twice its layers, or to that index) where the plain scan would stop; the scan
+// goes on where it was. After the scan the layer count is the largest index found.
 #pragma once
 
 #include <cstdint>
@@ -36,17 +42,37 @@
 
 #include "files/unit.h"
 #include "format/grid_size.h"
+#include "format/layer_header.h"
 #include "format/layout.h"
+#include "report/failure.h"
 #include "scan/scan_mode.h"
 
 namespace finalcon {
 
+// Whence the layer count: the grid's (the dialogue's answer, --layers), or the file's largest
+// layer index.
+enum class Layers { kGiven, kFromFile };
+
+// How a scan ended: every pair read; at a header that does not fit the grid; at a header whose
+// layer index a grid of that many layers could not hold (kFromFile), which is the memory shortage.
+enum class ScanEnd { kScanned, kMisfit, kBeyondMemory };
+
+// The header at which a scan stopped, and where it lies: a classic input's as its fields, and in
+// every layout as read.
+struct Misfit {
+  PairPlace place;
+  LayerHeader header;
+  PairHeader read;
+};
+
 class Extraction {
  public:
   // A classic input of the unit's style, written by write_out() to `output`.
-  Extraction(Unit& input, Unit& output, const GridSize& grid, ScanMode mode = ScanMode::kAuto);
+  Extraction(Unit& input, Unit& output, const GridSize& grid, ScanMode mode = ScanMode::kAuto,
+             Layers layers = Layers::kGiven);
   // An input of `layout`, written by write_initial() or write_initial_layer().
-  Extraction(Unit& input, Layout layout, const GridSize& grid, ScanMode mode = ScanMode::kAuto);
+  Extraction(Unit& input, Layout layout, const GridSize& grid, ScanMode mode = ScanMode::kAuto,
+             Layers layers = Layers::kGiven);
   ~Extraction();
   Extraction(const Extraction&) = delete;
   Extraction& operator=(const Extraction&) = delete;
@@ -54,10 +80,23 @@ class Extraction {
   // False when the grid's storage cannot be obtained (or its size is beyond the limit).
   bool reserve();
 
-  // False when a header does not fit the grid size; nothing after it is read.
-  bool scan();
+  // Stops at a header that does not fit the grid size (or, kFromFile, that no grid of its layer
+  // index can be had for); nothing after it is read. A failure of a read raises its report with
+  // the place of the record in the input.
+  ScanEnd scan();
 
   void write_out();
+
+  // After scan(): the pairs read (those of the final scan when the file was read again), the
+  // layer count (the largest index for kFromFile), the last header read (a classic input's), and
+  // the header at which the scan stopped.
+  std::int64_t pairs_read() const;
+  std::int32_t layer_count() const;
+  LayerHeader last_header() const;
+  // The last header read in the double stream's terms (a classic one as format/widening.h gives
+  // it), of shape 0, 0, 0: the saved result an initial-concentration file says it holds.
+  StreamHeader last_stream_header() const;
+  const Misfit& misfit() const;
 
   // The initial-concentration record of all N cells (layers in order) to `output`, opened in the
   // raw style: the header of the last header read (a classic one in the double stream's terms)
@@ -73,7 +112,9 @@ class Extraction {
 
  private:
   struct State;
-  bool scan_pairs(bool skip_ahead);
+  ScanEnd scan_pairs(bool skip_ahead);
+  bool fits(ScanEnd& end);
+  bool grow_to(std::int64_t layer_index);
 
   std::unique_ptr<State> state_;
 };

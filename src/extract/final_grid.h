@@ -28,6 +28,11 @@ class FinalGrid {
   // when the storage cannot be obtained.
   bool reserve(std::size_t layer_values, std::size_t layer_count, std::size_t value_width);
 
+  // Room for `layer_count` layers (more than now), holding what the grid holds, the new layers
+  // cleared; false, with the grid as it was, when the storage cannot be obtained. For a layer
+  // count that the scan learns from the file.
+  bool grow(std::size_t layer_count);
+
   // Every value back to zero and no layer's fields, as reserved.
   void clear();
 

@@ -255,7 +255,7 @@ bool BufferedFile::finish(bool written, const EndingReport& report) {
   bool finished = true;
   auto report_failure = [&](const Outcome& outcome) {
     finished = false;
-    report(outcome.message, outcome.severity);
+    report(failure_of(outcome, 0));
   };
   if (written) {
     if (Outcome flushed = flush(); !flushed.ok()) report_failure(flushed);

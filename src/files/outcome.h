@@ -26,13 +26,17 @@ struct Outcome {
   int status = read_status::kOk;
   Severity severity = Severity::kSevere;
   std::string message;
+  FailureCause cause = {};  // its status is the outcome's
 
   bool ok() const { return status == read_status::kOk; }
 };
 
+// The failure report of a failed outcome at `statement`, met at `place` in the input.
+Failure failure_of(const Outcome& outcome, int statement, const PairPlace& place = {});
+
 // Raises the failure report of a failed outcome at `statement`; returns when it is ok.
 inline void require(const Outcome& outcome, int statement) {
-  if (!outcome.ok()) raise_failure({outcome.message, outcome.severity, statement, {}});
+  if (!outcome.ok()) raise_failure(failure_of(outcome, statement));
 }
 
 // The outcomes of the file layer's failures for a unit, their lines from report/messages.h.

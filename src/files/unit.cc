@@ -6,9 +6,16 @@ namespace finalcon {
 
 void Unit::open(std::span<const char> name_field, Style style, int statement, IfMissing if_missing,
                 const Unit* other) {
-  if (!path_from_name(name_field, path_, disk_.name_quotes())) {
+  std::string path;
+  if (!path_from_name(name_field, path, disk_.name_quotes())) {
     raise_failure(failure_of(message::kInvalidFileName, number_, statement));
   }
+  open_path(path, style, statement, if_missing, other);
+}
+
+void Unit::open_path(const std::string& path, Style style, int statement, IfMissing if_missing,
+                     const Unit* other) {
+  path_ = path;
   style_ = style;
   if_missing_ = if_missing;
   if (other != nullptr && disk_.query(path_).identity.same_file_as(other->info_.identity)) {
@@ -59,7 +66,7 @@ Outcome Unit::begin_transfer(bool writing) {
     if (!opened.ok()) return opened;
     if (Outcome attached = file_.attach(handle, is_regular_file()); !attached.ok()) {
       disk_.close(handle);
-      finish_temporary(false, [](const std::string&, Severity) {});
+      finish_temporary(false, [](const Failure&) {});
       return attached;
     }
     state_ = State::kOpen;
@@ -93,16 +100,23 @@ void Unit::finish_temporary(bool keep, const EndingReport& report) {
   if (error != 0) {
     const Outcome failed =
         file_.platform_failure(keep ? operation::kMoveFileEx : operation::kDeleteFile, error);
-    report(failed.message, failed.severity);
+    report(failure_of(failed, 0));
   }
   temporary_.clear();
 }
 
+bool Unit::close_transfer(const EndingReport& report) {
+  if (state_ == State::kOpen) {
+    closed_whole_ = file_.finish(last_operation_ == LastOperation::kWrite, report);
+    state_ = State::kClosed;
+  }
+  return closed_whole_;
+}
+
 void Unit::finish(const EndingReport& report, RunEnd end) {
-  if (state_ != State::kOpen) return;
-  const bool finished = file_.finish(last_operation_ == LastOperation::kWrite, report);
-  state_ = State::kClosed;
-  finish_temporary(finished && end == RunEnd::kNormal, report);
+  if (state_ != State::kOpen && state_ != State::kClosed) return;
+  const bool closed = close_transfer(report);
+  finish_temporary(closed && end == RunEnd::kNormal, report);
 }
 
 }  // namespace finalcon

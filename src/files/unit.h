@@ -48,6 +48,10 @@ class Unit {
   // anything is created. A failure raises the report of `statement`.
   void open(std::span<const char> name_field, Style style, int statement,
             IfMissing if_missing = IfMissing::kCreate, const Unit* other = nullptr);
+  // The same for a path as it stands, of any length and characters (the command line's names):
+  // none of the name field's rules apply.
+  void open_path(const std::string& path, Style style, int statement,
+                 IfMissing if_missing = IfMissing::kCreate, const Unit* other = nullptr);
 
   // Reads one record into `items`, filled in order (records.h). Outcomes: 0; -1 when the file
   // ends where the read needs a byte; 134 when a record-framed payload is shorter than the items;
@@ -67,8 +71,15 @@ class Unit {
   // takes the output's place after a normal end (and when finishing it failed in nothing), or is
   // removed. Failures go to `report`, and the finishing goes on.
   void finish(const EndingReport& report, RunEnd end = RunEnd::kNormal);
+  // The first half of finish(): passes on the buffer, cuts the file back and closes it, leaving a
+  // replaced output's temporary file where it is, so that a run writing several outputs can close
+  // them all before it puts any in its place. False when that failed (reported to `report`);
+  // finish() then removes the temporary file.
+  bool close_transfer(const EndingReport& report);
 
   Style style() const { return style_; }
+  // The file offset of the next byte a read takes (0 before the first transfer).
+  std::int64_t read_offset() const { return file_.read_offset(); }
   bool is_regular_file() const { return info_.kind == FileKind::kRegular; }
   // The name of the temporary file that the output is written into, while it exists.
   const std::string& temporary() const { return temporary_; }
@@ -98,6 +109,7 @@ class Unit {
   Style style_ = Style::kRecordFramed;
   IfMissing if_missing_ = IfMissing::kCreate;
   State state_ = State::kUnconnected;
+  bool closed_whole_ = true;  // whether close_transfer() passed everything on
   LastOperation last_operation_ = LastOperation::kNone;
   PathInfo info_;  // what the open found
   BufferedFile file_;

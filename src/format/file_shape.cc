@@ -95,4 +95,36 @@ std::optional<LayerGrid> first_grid(std::span<const std::byte> head, Style style
   return first_grid(head, layout_of(style));
 }
 
+std::string shape_text(const FileShape& shape, const char* style_option) {
+  if (!is_classic(shape.layout)) {
+    return "double-precision stream (--layout double) with " + std::to_string(shape.grid.columns) +
+           " x " + std::to_string(shape.grid.rows) + " cells";
+  }
+  const Style style = record_style(shape.layout);
+  return std::string(style_name(style)) + " (" + style_option + " " +
+         std::to_string(static_cast<int>(style)) + ") with " + std::to_string(shape.grid.columns) +
+         " x " + std::to_string(shape.grid.rows) + " cells";
+}
+
+std::string looks_text(const FileShape& shape, const char* style_option) {
+  return "the file looks " + shape_text(shape, style_option);
+}
+
+std::string unknown_style_text(const char* style_option) {
+  const std::string option = style_option;
+  return "cannot tell the record style: the file starts neither with a record-framed layer "
+         "header (a length field of 44 at offsets 0 and 48) nor with a whole raw pair of a "
+         "positive grid; give the style with " +
+         option + " 1 (record-framed) or " + option + " 2 (raw)";
+}
+
+std::string unknown_layout_text(const char* style_option) {
+  const std::string option = style_option;
+  return "cannot tell the layout: the file starts neither with a record-framed layer header (a "
+         "length field of 44 at offsets 0 and 48), nor with double-precision stream pairs "
+         "(52-byte headers of a positive shape and a printable text), nor with a whole raw pair "
+         "of a positive grid; give the style with " +
+         option + " 1 (record-framed) or " + option + " 2 (raw), or --layout double";
+}
+
 }  // namespace finalcon

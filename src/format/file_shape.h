@@ -26,6 +26,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "format/grid_size.h"
 #include "format/layout.h"
@@ -76,5 +77,21 @@ std::optional<LayerGrid> first_grid(std::span<const std::byte> head, Style style
 // Whether the header fits the double stream's detection rule: m1, m2 of a layer's grid and
 // positive, m3 of 1 or more, the text printable.
 bool stream_header_fits(const StreamHeader& header);
+
+// The words in which the program and the tools tell a user what the start of a file says:
+//
+// "record-framed (--style 1) with 20 x 30 cells", with the option that gives the style;
+// "double-precision stream (--layout double) with 20 x 30 cells".
+std::string shape_text(const FileShape& shape, const char* style_option);
+// "the file looks record-framed (--style 1) with 20 x 30 cells": the hint after a failure met
+// with a style or grid given that the file does not seem to hold.
+std::string looks_text(const FileShape& shape, const char* style_option);
+// "cannot tell the record style: the file starts neither with ...; give the style with --style 1
+// (record-framed) or --style 2 (raw)": a file whose shape the rule finds neither.
+// (The program, which reads the classic layouts only, refuses a double stream so too.)
+std::string unknown_style_text(const char* style_option);
+// "cannot tell the layout: ...; give the style with --style 1 (record-framed) or --style 2
+// (raw), or --layout double": the same for a reader of every layout (the tools).
+std::string unknown_layout_text(const char* style_option);
 
 }  // namespace finalcon

@@ -6,6 +6,22 @@ namespace finalcon {
 
 void raise_failure(Failure failure) { throw std::move(failure); }
 
+FailureCause cause_of(int unit, std::string_view words) {
+  FailureCause cause;
+  cause.unit = unit;
+  cause.words = words;
+  return cause;
+}
+
+FailureCause cause_of(int unit, const char* operation, int error, std::string platform_text) {
+  FailureCause cause;
+  cause.unit = unit;
+  cause.operation = operation;
+  cause.error = error;
+  cause.platform_text = std::move(platform_text);
+  return cause;
+}
+
 std::string unit_insert(int unit_number) {
   std::string digits = std::to_string(unit_number);
   return unit_number < 10 ? " " + digits : digits;

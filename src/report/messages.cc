@@ -119,6 +119,123 @@ std::string missing_layers_warning(std::span<const LayerRun> layers) {
          (one ? "it was" : "they were") + " written with zero values.";
 }
 
+std::string program_line(std::string_view text) { return "finalcon: " + std::string(text); }
+
+std::string program_line(std::string_view file, std::string_view text) {
+  return "finalcon: " + std::string(file) + ": " + std::string(text);
+}
+
+std::string pair_place_text(const PairPlace& place) {
+  return std::string(place.values ? "the values" : "the header") + " of pair " +
+         std::to_string(place.pair) + " (offset " + std::to_string(place.offset) + ")";
+}
+
+std::string ends_inside_text(const PairPlace& place) {
+  return "the file ends inside " + pair_place_text(place);
+}
+
+std::string short_record_text(const PairPlace& place, std::int32_t columns, std::int32_t rows) {
+  const std::string where = std::string(place.values ? "the values record" : "the header record") +
+                            " of pair " + std::to_string(place.pair) + " (offset " +
+                            std::to_string(place.offset) + ") is shorter than ";
+  if (!place.values) return where + "a layer header (44 bytes)";
+  return where + "a layer of " + std::to_string(columns) + " x " + std::to_string(rows) + " values";
+}
+
+std::string platform_call_text(const char* operation, std::string_view platform_text, bool output) {
+  const std::string_view call = operation;
+  std::string done;
+  if (call == operation::kOpen) {
+    done = output ? "cannot be created" : "cannot be opened";
+  } else if (call == operation::kCreateFile) {
+    done = "cannot be opened";
+  } else if (call == operation::kReadFile) {
+    done = "cannot be read";
+  } else if (call == operation::kWriteFile) {
+    done = "cannot be written";
+  } else if (call == operation::kSetFilePointer || call == operation::kSetEndOfFile) {
+    done = "cannot be cut to the restart file's length";
+  } else if (call == operation::kMoveFileEx) {
+    done = "the restart file cannot be put in its place";
+  } else if (call == operation::kDeleteFile) {
+    done = "the temporary file beside it cannot be removed";
+  } else {
+    done = "cannot be closed";
+  }
+  return done + ": " + std::string(platform_text);
+}
+
+namespace {
+
+std::string header_of(const PairPlace& place) {
+  return "the header of pair " + std::to_string(place.pair) + " (offset " +
+         std::to_string(place.offset) + ")";
+}
+
+std::string cells(std::int32_t columns, std::int32_t rows) {
+  return std::to_string(columns) + " x " + std::to_string(rows) + " cells";
+}
+
+}  // namespace
+
+std::string misfit_grid_text(const PairPlace& place, std::int32_t columns, std::int32_t rows,
+                             std::int32_t grid_columns, std::int32_t grid_rows, bool grid_given) {
+  return header_of(place) + " gives a layer of " + cells(columns, rows) + ", not the " +
+         cells(grid_columns, grid_rows) +
+         (grid_given ? " of --grid" : " of the file's first header");
+}
+
+std::string misfit_layer_text(const PairPlace& place, std::int32_t layer_index,
+                              std::int32_t layer_count) {
+  if (layer_index < 1) {
+    return header_of(place) + " gives layer index " + std::to_string(layer_index) +
+           "; layer indexes begin at 1";
+  }
+  return header_of(place) + " gives layer " + std::to_string(layer_index) + ", beyond the " +
+         std::to_string(layer_count) + " layers of --layers";
+}
+
+std::string grid_too_large_text(std::int64_t layers, std::int32_t columns, std::int32_t rows,
+                                bool beyond_limit) {
+  return "a grid of " + std::to_string(layers) + " layers of " + cells(columns, rows) +
+         " cannot be held in memory" +
+         (beyond_limit ? " (more than 536,870,911 values, the most a grid holds)" : "");
+}
+
+std::string layer_beyond_memory_text(const PairPlace& place, std::int32_t layer_index,
+                                     std::int32_t columns, std::int32_t rows) {
+  return header_of(place) + " gives layer " + std::to_string(layer_index) + ": " +
+         grid_too_large_text(layer_index, columns, rows, false);
+}
+
+std::string program_warning_line(std::string_view output, std::string_view warning) {
+  std::string text(warning);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return program_line(output, text);
+}
+
+std::string written_line(std::string_view output, std::int32_t layers, std::int32_t columns,
+                         std::int32_t rows, const SavedResult& headers, std::int64_t pairs,
+                         std::string_view input) {
+  return "Wrote " + std::string(output) + ": " + std::to_string(layers) +
+         (layers == 1 ? " layer of " : " layers of ") + cells(columns, rows) + ", " +
+         saved_result_text(headers, false) + ", from " + std::to_string(pairs) +
+         (pairs == 1 ? " pair of " : " pairs of ") + std::string(input);
+}
+
+std::string initial_written_line(const std::vector<std::string>& files, std::int32_t layers,
+                                 std::int32_t columns, std::int32_t rows,
+                                 const StreamSavedResult& headers, std::int64_t pairs,
+                                 std::string_view input) {
+  std::string names = files.empty() ? std::string() : files.front();
+  if (files.size() > 1) names += (files.size() == 2 ? " and " : " to ") + files.back();
+  return "Wrote " + names + ": initial concentrations of " + std::to_string(layers) +
+         (layers == 1 ? " layer of " : " layers of ") + cells(columns, rows) + ", " +
+         saved_result_text(headers, false) + ", from " + std::to_string(pairs) +
+         (pairs == 1 ? " pair of " : " pairs of ") + std::string(input);
+}
+
 std::string message_line(const UnitMessage& message, int unit_number) {
   return std::string(message.words) + unit_end(unit_number);
 }
@@ -130,13 +247,14 @@ std::string message_line(const InsertMessage& message, std::string_view insert, 
 
 Failure failure_of(const UnitMessage& message, int unit_number, int statement,
                    std::vector<std::string> extra_lines) {
-  return {message_line(message, unit_number), message.severity, statement, std::move(extra_lines)};
+  return {message_line(message, unit_number), message.severity, statement, std::move(extra_lines),
+          cause_of(unit_number, message.words)};
 }
 
 Failure failure_of(const InsertMessage& message, std::string_view insert, int unit_number,
                    int statement, std::vector<std::string> extra_lines) {
   return {message_line(message, insert, unit_number), message.severity, statement,
-          std::move(extra_lines)};
+          std::move(extra_lines), cause_of(unit_number, {})};
 }
 
 std::string position_line(std::uint64_t position) {

@@ -249,6 +249,107 @@ std::string other_result_warning(std::span<const LayerRun> layers, const StreamS
 // "Warning: layers 5-6 are not in the input file; they were written with zero values."
 std::string missing_layers_warning(std::span<const LayerRun> layers);
 
+// ---- The command-line form: its lines on standard error, its line on standard output --------
+//
+// `finalcon [OPTIONS] IN OUT` words every failure, warning and refusal in a line of its own: the
+// program's name, the file as the user named it, and what happened, with what to do where that
+// helps; no unit number and no traceback line. The exit status is that of the same failure in
+// the dialogue (its severity); the faults of the arguments themselves end with status 2 and the
+// usage (app/command_arguments.h).
+
+// "finalcon: TEXT".
+std::string program_line(std::string_view text);
+// "finalcon: FILE: TEXT".
+std::string program_line(std::string_view file, std::string_view text);
+
+namespace command_text {
+// What the file is (a failure of the first transfer, or the look at the input before it).
+inline constexpr std::string_view kInputIsADirectory = "is a directory, not a concentration file";
+inline constexpr std::string_view kOutputIsADirectory =
+    "is a directory; give the restart file a file name";
+inline constexpr std::string_view kNotRegularForFramed =
+    "is not a regular file, which a record-framed (--style 1) file must be";
+inline constexpr std::string_view kNotReadable = "permission denied: the file cannot be read";
+inline constexpr std::string_view kReadOnly =
+    "permission denied: the file is read-only; give the restart file another name";
+// The input as the command line must read it first (its start, before the scan).
+inline constexpr std::string_view kNotRegularInput =
+    "is not a regular file, whose start could be read before the scan; give --style, --grid and "
+    "--layers to read it as it comes";
+inline constexpr std::string_view kGridNotTold =
+    "cannot tell the grid: the file does not start with a whole layer header of that style; "
+    "give it with --grid NCOL,NROW";
+// The options of the classic files and of the double-precision initial concentrations where
+// they do not apply (status 2, as the arguments' faults).
+inline constexpr std::string_view kStyleOfDoubleStream =
+    "--style gives a classic file's record style, but the file is a double-precision stream; "
+    "leave --style out";
+inline constexpr std::string_view kLayeredOfClassic =
+    "--layered writes the double-precision initial concentrations, and the file is a classic "
+    "one; add --for mf6 to write them from it";
+inline constexpr int kNotApplyingStatus = 2;
+inline constexpr std::string_view kEmpty = "the file is empty; it holds no layer to restart from";
+// Failures that the program does not check for itself.
+inline constexpr std::string_view kNotEnoughMemory = "not enough memory to go on with the run";
+inline constexpr std::string_view kInternalFailure =
+    "an internal failure of the program ended the run";
+}  // namespace command_text
+
+// Where a failure of a read of the input lies, as the lines below name it: "the values of pair
+// 12 (offset 5832)", "the header of pair 1 (offset 0)".
+std::string pair_place_text(const PairPlace& place);
+
+// "the file ends inside the values of pair 12 (offset 5832)".
+std::string ends_inside_text(const PairPlace& place);
+
+// "the values record of pair 12 (offset 5832) is shorter than a layer of 20 x 30 values", or for a
+// header "the header record of pair 1 (offset 0) is shorter than a layer header (44 bytes)".
+std::string short_record_text(const PairPlace& place, std::int32_t columns, std::int32_t rows);
+
+// A failed platform call on the file: what could not be done, and the platform's own words:
+// "cannot be read: Input/output error". `output`: the call was on the restart file.
+std::string platform_call_text(const char* operation, std::string_view platform_text, bool output);
+
+// A header that does not fit the grid: "the header of pair 3 (offset 2048) gives a layer of
+// 10 x 10 cells, not the 20 x 30 cells of --grid" (`grid_given`), or "... of the file's first
+// header".
+std::string misfit_grid_text(const PairPlace& place, std::int32_t columns, std::int32_t rows,
+                             std::int32_t grid_columns, std::int32_t grid_rows, bool grid_given);
+
+// A header whose layer index does not fit: "the header of pair 3 (offset 2048) gives layer 7,
+// beyond the 5 layers of --layers", or for an index below 1 "... gives layer index 0; layer
+// indexes begin at 1".
+std::string misfit_layer_text(const PairPlace& place, std::int32_t layer_index,
+                              std::int32_t layer_count);
+
+// The grid cannot be had: "a grid of 5 layers of 20 x 30 cells cannot be held in memory", with
+// " (more than 536,870,911 values, the most a grid holds)" where it is beyond the limit; after a
+// header, "the header of pair 3 (offset 2048) gives layer 9000000: a grid of 9000000 layers of
+// 20 x 30 cells cannot be held in memory".
+std::string grid_too_large_text(std::int64_t layers, std::int32_t columns, std::int32_t rows,
+                                bool beyond_limit);
+std::string layer_beyond_memory_text(const PairPlace& place, std::int32_t layer_index,
+                                     std::int32_t columns, std::int32_t rows);
+
+// A warning after the write-out (other_result_warning, missing_layers_warning) as a line of the
+// restart file: "finalcon: OUT: warning: layers 5-6 are not in the input file; ...".
+std::string program_warning_line(std::string_view output, std::string_view warning);
+
+// The line on standard output after a restart file was written: "Wrote RESTART.UCN: 5 layers of
+// 20 x 30 cells, time 40 (step 4, period 1, transport step 4), from 120 pairs of run1/conc.ucn".
+std::string written_line(std::string_view output, std::int32_t layers, std::int32_t columns,
+                         std::int32_t rows, const SavedResult& headers, std::int64_t pairs,
+                         std::string_view input);
+
+// The line after the double-precision initial-concentration files were written: "Wrote
+// restart.bin: initial concentrations of 3 layers of 20 x 30 cells, time 40 (step 2, period 4,
+// period time 10), from 12 pairs of run.bin"; of layered files "Wrote restart.L1.bin to
+// restart.L3.bin: ...".
+std::string initial_written_line(const std::vector<std::string>& files, std::int32_t layers,
+                                 std::int32_t columns, std::int32_t rows,
+                                 const StreamSavedResult& headers, std::int64_t pairs,
+                                 std::string_view input);
+
 // ---- Standard output: the two messages that stop the run --------------------------------------
 
 // A message printed instead of the write-out: its records (the first character of each is the

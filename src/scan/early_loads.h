@@ -50,6 +50,13 @@ class EarlyLoads {
   // are joined by the destructor.
   void finish();
 
+  // Asks the helpers to stop and waits until they have: a slot one was loading counts as spoiled.
+  // loaded() may be asked after this; nothing is loaded any more.
+  void stop() {
+    stopping_.store(true);
+    finish();
+  }
+
   // The pair whose values were loaded into layer k's slot, as read before the load; its
   // `values_at` is kUntouched or kSpoiled when there was no whole load.
   const FinalPair& loaded(std::size_t layer) const {

@@ -97,7 +97,19 @@ void SkipAheadScan::start_early_loads() {
   early_loads_.start(plan, slots_, helpers_.min_pairs, helpers_.early_load_threads);
 }
 
-Outcome SkipAheadScan::walk_pairs_ahead(PairHeader& last, int& statement) {
+bool SkipAheadScan::set_layers(const LayerSlots& slots, std::int32_t layer_count) {
+  try {
+    pairs_.resize(static_cast<std::size_t>(layer_count) + 1, FinalPair{});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  slots_ = slots;
+  shape_.layer_count = layer_count;
+  return true;
+}
+
+Outcome SkipAheadScan::walk_pairs_ahead(PairHeader& last, int& statement, std::int64_t& walked) {
+  walked = 0;
   if (!walking_) return {};
   if (!view_) view_ = input_->map_view();
   if (!view_ || view_->pages_lost()) {
@@ -107,10 +119,11 @@ Outcome SkipAheadScan::walk_pairs_ahead(PairHeader& last, int& statement) {
   }
   const ReadPosition next = input_->read_position();
   const WalkBytes bytes = {next.offset, next.buffered, view_.get()};
-  const WalkEnd walked = walk_pairs(bytes, shape_, pairs_, last);
-  if (walked.pairs == 0) return {};
+  const WalkEnd end = walk_pairs(bytes, shape_, pairs_, last);
+  walked = end.pairs;
+  if (end.pairs == 0) return {};
   std::int64_t window = -1;
-  Outcome resumed = input_->resume_at(walked.stop, window);
+  Outcome resumed = input_->resume_at(end.stop, window);
   // The read that would have filled the window is that of the header or of the values of the
   // pair in which the window begins.
   const std::int64_t into_pair =

@@ -54,9 +54,24 @@ class SkipAheadScan {
   Outcome pass_values(std::size_t layer, const PairHeader& header, const RecordPlace& header_place);
 
   // On small layers, walks the regular pairs that follow in a view of the file (pair_walk.h),
-  // `last` receiving the last header taken, and leaves the input's read position after them as
-  // the sequential scan would. A failure comes with the statement of the read that meets it.
-  Outcome walk_pairs_ahead(PairHeader& last, int& statement);
+  // `last` receiving the last header taken and `walked` the number of pairs, and leaves the
+  // input's read position after them as the sequential scan would. A failure comes with the
+  // statement of the read that meets it.
+  Outcome walk_pairs_ahead(PairHeader& last, int& statement, std::int64_t& walked);
+
+  // A grid of more layers, for a layer count that the scan learns from the file: first the early
+  // loads stop (their slots are about to move), then, once the grid has moved, `slots` of
+  // `layer_count` layers take its place, holding what the old slots held.
+  void stop_early_loads() { early_loads_.stop(); }
+  bool set_layers(const LayerSlots& slots, std::int32_t layer_count);
+
+  // The highest layer the scan found a pair of (0 when none).
+  std::size_t highest_found() const {
+    for (std::size_t k = pairs_.size(); k-- > 1;) {
+      if (pairs_[k].found()) return k;
+    }
+    return 0;
+  }
 
   // Ends the scan: every found layer's last values in its slot, every other slot cleared. Every
   // final array is read before this returns, so the output may be the input file.

@@ -50,7 +50,7 @@ TEST_F(TerminationFixture, EndingEndsThePendingLineThenFinishesFilesAndStatusOnl
   std::string order;
   int status = termination.end_run({[&](const EndingReport& report) {
     order = streams.output();  // standard output is passed on before the files are finished
-    report("Close failed (CloseHandle, errno=5, unit=11).", Severity::kWarning);
+    report({"Close failed (CloseHandle, errno=5, unit=11).", Severity::kWarning, 0, {}});
   }});
   EXPECT_EQ(order, "Prompt: \r\n");
   EXPECT_EQ(status, 12);
@@ -62,7 +62,7 @@ TEST_F(TerminationFixture, EndingEndsThePendingLineThenFinishesFilesAndStatusOnl
 
 TEST_F(TerminationFixture, FailureWhileEndingANormalRunGivesItsSeverity) {
   int status = termination.end_run({[](const EndingReport& report) {
-    report("Disk full (WriteFile, errno=28, unit=11).", Severity::kSevere);
+    report({"Disk full (WriteFile, errno=28, unit=11).", Severity::kSevere, 0, {}});
   }});
   EXPECT_EQ(status, 12);
 }

@@ -79,13 +79,20 @@ std::string manual_example(const std::string& heading) {
   return text;
 }
 
-// The first code block of README.md after the heading `heading`.
-std::string readme_block(const std::string& heading) {
+// The first code block of README.md after the heading `heading`, or the one `skipped` blocks
+// after it.
+std::string readme_block(const std::string& heading, int skipped = 0) {
   const std::vector<std::string> lines = lines_of("README.md");
   std::size_t i = 0;
   while (i < lines.size() && lines[i] != heading) ++i;
   EXPECT_LT(i, lines.size()) << "README.md has no " << heading;
   while (i < lines.size() && !lines[i].starts_with("```")) ++i;
+  for (; skipped > 0 && i < lines.size(); --skipped) {
+    for (++i; i < lines.size() && !lines[i].starts_with("```"); ++i) {
+    }
+    for (++i; i < lines.size() && !lines[i].starts_with("```"); ++i) {
+    }
+  }
   std::string text;
   for (++i; i < lines.size() && !lines[i].starts_with("```"); ++i) text += lines[i] + "\n";
   EXPECT_FALSE(text.empty()) << "no code block under " << heading;
@@ -279,9 +286,26 @@ TEST(Recipes, AModelStillRunningRestartsFromTheLastWholeSavedTimeOfACopyCutAnywh
 
 // ---- README.md: the quick start; finalcon(1): its examples --------------------------------------
 
-TEST(Recipes, TheQuickStartMakesAndChecksTheRestartFileOfAModelFolder) {
+TEST(Recipes, TheQuickStartMakesAndChecksTheRestartFileOfAModelFolderFromTheCommandLine) {
   Commands commands;
   const std::string recipe = readme_block("## Quick start on a model folder");
+  TempDir dir;
+  mkdir(dir.file("run1").c_str(), 0755);
+  generate(dir.file("run1/PLUV001.UCN"), 1, 40, 30, 5, 3);  // the layers it names
+  const std::string model = read_file(dir.file("run1/PLUV001.UCN"));
+  const ProgramResult r = run_script(commands, dir.path(), recipe);
+  EXPECT_EQ(r.exit_status, 0) << r.error;
+  EXPECT_EQ(r.error, "");
+  const std::size_t time = pair_bytes(1, 40, 30) * 5;
+  EXPECT_EQ(read_file(dir.file("run1/RESTART.UCN")), model.substr(2 * time));
+  EXPECT_EQ(r.output,
+            "Wrote RESTART.UCN: 5 layers of 40 x 30 cells, time 30 (step 1, period 30, transport "
+            "step 3), from 15 pairs of PLUV001.UCN\nrestart file: 5 layers, time 30\n");
+}
+
+TEST(Recipes, TheQuickStartMakesAndChecksTheRestartFileOfAModelFolderFromAnswers) {
+  Commands commands;
+  const std::string recipe = readme_block("## Quick start on a model folder", 1);
   TempDir dir;
   mkdir(dir.file("run1").c_str(), 0755);
   generate(dir.file("run1/PLUV001.UCN"), 1, 40, 30, 5, 3);  // the grid and layers it names
@@ -325,6 +349,56 @@ TEST(Recipes, TheManualsExampleRunsTheSampleFromTheSourceFolder) {
   EXPECT_EQ(read_file(dir.file("examples/restart.ucn")), sample.substr(9 * 140));
   EXPECT_NE(r.output.find("3 pairs in 420 bytes, layer indexes 1-3\n"), std::string::npos)
       << r.output;
+}
+
+TEST(Recipes, TheManualsShellLoopMakesEveryFoldersRestartFileAndNamesTheOthers) {
+  Commands commands;
+  const std::string recipe = manual_example(".SS Every model folder, from a shell");
+  TempDir dir;
+  for (const char* folder : {"model 1", "model2", "cut"}) mkdir(dir.file(folder).c_str(), 0755);
+  generate(dir.file("model 1/conc.ucn"), 1, 10, 10, 3, 2);
+  generate(dir.file("model2/conc.ucn"), 2, 4, 3, 2, 2);
+  generate(dir.file("cut/whole.ucn"), 1, 10, 10, 3, 2);
+  write_file(dir.file("cut/conc.ucn"), read_file(dir.file("cut/whole.ucn")).substr(0, 1000));
+  const ProgramResult all = run_script(commands, dir.path(), recipe, {"model 1", "model2"});
+  EXPECT_EQ(all.exit_status, 0) << all.output;
+  EXPECT_EQ(all.output, "");
+  for (const char* folder : {"model 1", "model2"}) {
+    const std::string model = read_file(dir.file(std::string(folder) + "/conc.ucn"));
+    EXPECT_EQ(read_file(dir.file(std::string(folder) + "/RESTART.UCN")),
+              model.substr(model.size() / 2))
+        << folder;
+  }
+  const ProgramResult some = run_script(commands, dir.path(), recipe, {"cut", "model2"});
+  EXPECT_EQ(some.exit_status, 1);
+  EXPECT_EQ(some.output,
+            "cut: status 12: finalcon: cut/conc.ucn: the file ends inside the values of pair 3 "
+            "(offset 972)\n");
+}
+
+TEST(Recipes, TheManualsPythonExampleChecksTheStatus) {
+  Commands commands;
+  std::string recipe = manual_example(".SS From Python");
+  TempDir dir;
+  mkdir(dir.file("run1").c_str(), 0755);
+  generate(dir.file("run1/conc.ucn"), 1, 10, 10, 3, 2);
+  write_file(dir.file("example.py"), recipe);
+  ProgramRun run;
+  run.directory = dir.path();
+  run.program = "/usr/bin/python3";
+  run.arguments = {"example.py"};
+  run.environment = std::vector<std::string>{"PATH=" + commands.path(), "LC_ALL=C"};
+  run.check_directory = false;
+  ProgramResult r = testing::run_program(run);
+  EXPECT_EQ(r.exit_status, 0) << r.error;
+  EXPECT_TRUE(r.output.starts_with("Wrote run1/RESTART.UCN: 3 layers of 10 x 10 cells"))
+      << r.output;
+  write_file(dir.file("run1/conc.ucn"), "");
+  r = testing::run_program(run);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.error,
+            "finalcon ended with status 12: finalcon: run1/conc.ucn: the file is empty; it holds "
+            "no layer to restart from\n");
 }
 
 }  // namespace

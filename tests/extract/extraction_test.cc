@@ -54,12 +54,13 @@ std::ostream& operator<<(std::ostream& os, const Extracted& e) {
 
 // Runs the extraction on `input` bytes (in a file) with an output file that holds `old_output`.
 Extracted extract(const std::string& input, int style, GridSize grid,
-                  ScanMode mode = ScanMode::kAuto, const std::string& old_output = "") {
+                  ScanMode mode = ScanMode::kAuto, const std::string& old_output = "",
+                  Layers layers = Layers::kGiven) {
   TempDir dir;
   write_file(dir.file("in.ucn"), input);
   if (!old_output.empty()) write_file(dir.file("out.ucn"), old_output);
   ExtractionRun run = run_extraction_on(process_disk(), dir.file("in.ucn"), dir.file("out.ucn"),
-                                        static_cast<Style>(style), grid, mode);
+                                        static_cast<Style>(style), grid, mode, layers);
   Extracted e;
   e.end = run.end;
   e.statement = run.statement;
@@ -525,6 +526,53 @@ TEST(Extraction, LayersNotOfTheHeadersSavedResultAreWarnedOfOnEveryScan) {
               << c.name << ", style " << style << ", layers of " << grid.column_count << ", mode "
               << static_cast<int>(mode);
         }
+      }
+    }
+  }
+}
+
+// The layer count learnt from the file, on every scan, with a first guess of one layer (the grid
+// grows during the scan, with the helpers' early loads running) and of more layers than the file
+// holds: the restart file of the dialogue answered with the largest layer index, which is the
+// count for which no header is beyond the grid and one less stops at a header; a failure the
+// same as the dialogue's.
+TEST(Extraction, LayersFromTheFileAreTheLargestIndexOnEveryScanWhateverTheGuess) {
+  std::mt19937 rng(20270103);
+  const GridSize grids[] = {{3, 2, 5}, {64, 32, 9}, {2049, 1, 4}, {50, 50, 7}, {4096, 3, 3}};
+  for (int round = 0; round < 150; ++round) {
+    const GridSize grid = grids[round % std::size(grids)];
+    const int style = 1 + round % 2;
+    const std::string input = random_input(rng, style, grid);
+    const auto pair_bytes = static_cast<std::size_t>(regular_pair_bytes(
+        static_cast<Style>(style),
+        static_cast<std::int64_t>(layer_value_bytes(grid.column_count, grid.row_count))));
+    for (ScanMode mode : {ScanMode::kSequential, ScanMode::kSkipAhead, ScanMode::kSkipAheadHelped,
+                          ScanMode::kSkipAheadMapped, ScanMode::kAuto}) {
+      for (std::int32_t guess : {1, grid.layer_count + 3}) {
+        SCOPED_TRACE("round " + std::to_string(round) + " mode " +
+                     std::to_string(static_cast<int>(mode)) + " guess " + std::to_string(guess));
+        const Extracted learnt = extract(input, style, {grid.column_count, grid.row_count, guess},
+                                         mode, "previous output", Layers::kFromFile);
+        if (learnt.end != "written") {
+          // A failure, or a header of another grid or of a layer below 1: as the dialogue with
+          // more layers than any header gives.
+          Extracted given = extract(input, style, {grid.column_count, grid.row_count, 1000},
+                                    ScanMode::kSequential, "previous output");
+          EXPECT_EQ(learnt.end, given.end);
+          EXPECT_EQ(learnt.output, given.output);
+          continue;
+        }
+        ASSERT_EQ(learnt.output.size() % pair_bytes, 0u);
+        const auto layers = static_cast<std::int32_t>(learnt.output.size() / pair_bytes);
+        const GridSize largest = {grid.column_count, grid.row_count, layers};
+        Extracted given = extract(input, style, largest, ScanMode::kSequential, "previous output");
+        EXPECT_EQ(given.end, "written");
+        EXPECT_EQ(learnt.output, given.output);
+        EXPECT_EQ(learnt.warnings, given.warnings);
+        EXPECT_EQ(extract(input, style, {grid.column_count, grid.row_count, layers - 1},
+                          ScanMode::kSequential)
+                      .end,
+                  "inconsistent");
       }
     }
   }

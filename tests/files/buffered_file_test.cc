@@ -82,7 +82,7 @@ Written write_records(LargeWrites large_writes, Style style, std::int64_t limit,
     }
     ++w.records_written;
   }
-  file.finish(true, [&](const std::string& message, Severity) { w.finishing.push_back(message); });
+  file.finish(true, [&](const Failure& f) { w.finishing.push_back(f.message); });
   w.bytes = read_file(path);
   return w;
 }
@@ -136,7 +136,7 @@ TEST(BufferedFile, RecordFramedRecordStartsInANewBufferWhenFewerThan12BytesAreFr
       const ConstBytes items[] = {{payload->data(), payload->size()}};
       ASSERT_TRUE(write_record_to(file, Style::kRecordFramed, items).ok());
     }
-    file.finish(true, [](const std::string& message, Severity) { ADD_FAILURE() << message; });
+    file.finish(true, [](const Failure& f) { ADD_FAILURE() << f.message; });
     const std::vector<std::int64_t> expected = free < 12
                                                    ? std::vector<std::int64_t>{8192 - free, 52}
                                                    : std::vector<std::int64_t>{8192, 52 - free};

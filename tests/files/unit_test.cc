@@ -27,8 +27,8 @@ namespace {
 
 using namespace finalcon::testing;
 
-const EndingReport kNoReport = [](const std::string& message, Severity) {
-  ADD_FAILURE() << "unexpected report while finishing: " << message;
+const EndingReport kNoReport = [](const Failure& f) {
+  ADD_FAILURE() << "unexpected report while finishing: " << f.message;
 };
 
 struct FileFixture : ::testing::Test {
@@ -357,7 +357,7 @@ TEST_F(FileFixture, FullDeviceReportsWhileFinishingAndTheFinishingGoesOn) {
   out.open(make_name_field("/dev/full"), Style::kRaw, 57);
   ASSERT_TRUE(write_layer_header(out, sample_header(1)).ok());  // still in the buffer
   std::vector<std::string> reports;
-  out.finish([&](const std::string& message, Severity) { reports.push_back(message); });
+  out.finish([&](const Failure& f) { reports.push_back(f.message); });
   EXPECT_EQ(reports, std::vector<std::string>{kDiskFull.text + " (WriteFile, errno=" +
                                               std::to_string(kDiskFull.code) + ", unit=11)."});
   out.finish(kNoReport);  // closed: a second finish has nothing to do

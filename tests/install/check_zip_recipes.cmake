@@ -1,6 +1,7 @@
 # Part of check_zip.cmake: every recipe that README.txt prints for cmd is run as printed, under
 # LAUNCHER's cmd, in a copy of the unpacked folder (`folder`), each block taken from README.txt
-# itself: the quick start, the check of a restart file, the batch file for many model folders
+# itself: the quick start (both names, and the answers), the check of a restart file, the batch
+# file for many model folders
 # (folder names with blanks, ( ) & and an accented letter, failing runs, a run of status 4, a
 # folder that does not exist and one without any answers) and the recipe for the file of a model
 # that is still running. Needs `readme` (README.txt's text), `restart` (the sample's restart
@@ -39,13 +40,14 @@ set(recipes ${WORK_DIR}/recipes)
 file(REMOVE_RECURSE ${recipes})
 file(COPY ${folder}/ DESTINATION ${recipes})
 
-# The quick start in cmd, the cmd /c line of PowerShell's (which cmd runs alike), and the check of
-# the restart file they make.
+# The quick start in cmd, with both names and with the answers, the cmd /c line of PowerShell's
+# (which cmd runs alike), and the check of the restart file they make.
+readme_block("In the Command Prompt (cmd), with both names:" named)
 readme_block("In the Command Prompt (cmd):" quick)
 readme_block("In PowerShell, which has no \"<\", pipe the file in or let cmd redirect it:" shell)
 string(REGEX MATCH "cmd /c [^\r]*" shell "${shell}")
 readme_block("--------------------------------------------------" check)
-foreach(commands "${quick}" "${shell}\r\n")
+foreach(commands "${named}" "${quick}" "${shell}\r\n")
   file(REMOVE ${recipes}/examples/restart.ucn)
   file(WRITE ${recipes}/quick.bat "${commands}")
   run_batch(${recipes} quick.bat)

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "format/file_shape.h"
 #include "report/units.h"
 #include "support/temp_dir.h"
 
@@ -124,6 +125,60 @@ std::vector<CatalogueLine> catalogue() {
   add(std::string(kNotEnoughMemoryLine), status_of(kUncheckedFailureSeverity));
   add(std::string(kInternalFailureLine), status_of(kUncheckedFailureSeverity));
   add(traceback_line(kNumberMark, "main"), 0);
+
+  // The command line's lines: the file as FILE (the text mark), the numbers as N.
+  const std::string file = kTextMark;
+  const PairPlace values = {kNumberMark, true, kNumberMark};
+  const PairPlace header = {kNumberMark, false, kNumberMark};
+  const PairPlace first = {1, false, 0};
+  for (const Operation& op : file_operations()) {
+    for (int unit_number : op.units) {
+      add(program_line(file,
+                       platform_call_text(op.name, kTextMark, unit_number == unit::kOutputFile)),
+          status_of(kPlatformFailureSeverity));
+    }
+  }
+  const std::pair<std::string, Severity> command_lines[] = {
+      {ends_inside_text(values), message::kEndOfFile.severity},
+      {ends_inside_text(first), message::kEndOfFile.severity},
+      {std::string(command_text::kEmpty), message::kEndOfFile.severity},
+      {short_record_text(values, kNumberMark, kNumberMark), message::kEndOfRecord.severity},
+      {short_record_text(first, kNumberMark, kNumberMark), message::kEndOfRecord.severity},
+      {std::string(command_text::kInputIsADirectory), message::kDirectory.severity},
+      {std::string(command_text::kOutputIsADirectory), message::kDirectory.severity},
+      {std::string(command_text::kNotRegularForFramed), message::kTerminalDevice.severity},
+      {std::string(command_text::kNotReadable), message::kPermissionDenied.severity},
+      {std::string(command_text::kReadOnly), message::kPermissionDenied.severity},
+      {"the output file is the input file; give the restart file a name of its own",
+       message::kOutputIsTheInput.severity},
+      {misfit_grid_text(header, kNumberMark, kNumberMark, kNumberMark, kNumberMark, true),
+       message::kInconsistency.severity},
+      {misfit_grid_text(header, kNumberMark, kNumberMark, kNumberMark, kNumberMark, false),
+       message::kInconsistency.severity},
+      {misfit_layer_text(header, kNumberMark, kNumberMark), message::kInconsistency.severity},
+      {misfit_layer_text(header, 0, kNumberMark), message::kInconsistency.severity},
+      {unknown_style_text("--style"), Severity::kError},
+      {std::string(command_text::kGridNotTold), Severity::kError},
+      {std::string(command_text::kNotRegularInput), Severity::kError},
+      {grid_too_large_text(kNumberMark, kNumberMark, kNumberMark, false),
+       message::kMemoryShortage.severity},
+      {grid_too_large_text(kNumberMark, kNumberMark, kNumberMark, true),
+       message::kMemoryShortage.severity},
+      {layer_beyond_memory_text(header, kNumberMark, kNumberMark, kNumberMark),
+       message::kMemoryShortage.severity},
+  };
+  for (const auto& [text, severity] : command_lines) {
+    add(program_line(file, text), status_of(severity));
+  }
+  add(program_warning_line(file,
+                           other_result_warning(two_layers, {3, 1, 30, 30.0f, "CONCENTRATION   "},
+                                                {4, 1, 40, 40.0f, "CONCENTRATION   "})),
+      status_of(kRestartWarningSeverity));
+  add(program_warning_line(file, missing_layers_warning(zero_layers)),
+      status_of(kRestartWarningSeverity));
+  add(program_line("standard output", "cannot be written"), status_of(kConsoleFailureSeverity));
+  add(program_line(command_text::kNotEnoughMemory), status_of(kUncheckedFailureSeverity));
+  add(program_line(command_text::kInternalFailure), status_of(kUncheckedFailureSeverity));
 
   for (const StopMessage& stop : {message::kInconsistency, message::kMemoryShortage}) {
     for (std::string_view record : stop.records) {
@@ -242,7 +297,7 @@ Pattern pattern_of(const CatalogueLine& entry) {
 std::string placeholder_at(const std::string& line, std::size_t at) {
   const auto is_word_character = [](char c) { return std::isalnum(static_cast<unsigned char>(c)); };
   if (at > 0 && is_word_character(line[at - 1])) return "";
-  for (const char* word : {"TEXT", "TOKEN", "OPERATION", "NN", "N", "C"}) {
+  for (const char* word : {"TEXT", "TOKEN", "OPERATION", "FILE", "NN", "N", "C"}) {
     const std::size_t size = std::strlen(word);
     if (line.compare(at, size, word) == 0 &&
         (at + size == line.size() || !is_word_character(line[at + size])))
@@ -260,11 +315,11 @@ bool is_placeholder(const std::string& shown) {
 Pattern pattern_of_shown(const std::string& shown) {
   return pattern_from(shown, [](const std::string& line, std::size_t at) {
     const std::string word = placeholder_at(line, at);
-    Part part = word == "TEXT" || word == "TOKEN" ? any_text()
-                : word == "OPERATION"             ? Part(is_word)
-                : word == "NN"                    ? one_of({" 5", " 6", "10", "11"})
-                : word == "N"                     ? Part(is_number)
-                                                  : one_character();
+    Part part = word == "TEXT" || word == "TOKEN" || word == "FILE" ? any_text()
+                : word == "OPERATION"                               ? Part(is_word)
+                : word == "NN" ? one_of({" 5", " 6", "10", "11"})
+                : word == "N"  ? Part(is_number)
+                               : one_character();
     return std::pair{std::move(part), word.size()};
   });
 }

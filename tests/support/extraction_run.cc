@@ -31,9 +31,7 @@ ExtractionRun run_units(Unit& in_unit, const std::vector<Unit*>& outputs,
     r.statement = f.statement;
   }
   if (auto failure = out.finish()) r.finishing.push_back(*failure);
-  const EndingReport report = [&](const std::string& message, Severity) {
-    r.finishing.push_back(message);
-  };
+  const EndingReport report = [&](const Failure& f) { r.finishing.push_back(f.message); };
   in_unit.finish(report);
   const RunEnd end = failed || !r.finishing.empty() ? RunEnd::kFailed : RunEnd::kNormal;
   for (Unit* unit : outputs) unit->finish(report, end);
@@ -57,14 +55,16 @@ const char* end_name(ExtractionEnd end) {
 
 ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
                                 const std::string& output_path, Style style, GridSize grid,
-                                ScanMode mode) {
+                                ScanMode mode, Layers layers) {
   Unit in_unit(disk, unit::kInputFile);
   Unit out_unit(disk, unit::kOutputFile);
   return run_units(in_unit, {&out_unit}, [&](ConsoleOutput& out, ExtractionRun& r) {
     in_unit.open(make_name_field(input_path), style, statement::kOpenInput, IfMissing::kFail);
     out_unit.open(make_name_field(output_path), style, statement::kOpenOutput, IfMissing::kCreate,
                   &in_unit);
-    const ExtractionResult result = extract_final_grid(out, in_unit, out_unit, grid, mode);
+    const ExtractionResult result = layers == Layers::kGiven
+                                        ? extract_final_grid(out, in_unit, out_unit, grid, mode)
+                                        : run_extraction(in_unit, out_unit, grid, mode, layers);
     r.warnings = result.warnings;
     r.end = end_name(result.end);
   });
@@ -93,7 +93,7 @@ ExtractionRun run_initial_extraction_on(Disk& disk, const std::string& input_pat
       r.end = "memory";
       return;
     }
-    if (!extraction.scan()) {
+    if (extraction.scan() != ScanEnd::kScanned) {
       r.end = "inconsistent";
       return;
     }

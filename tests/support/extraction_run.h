@@ -25,9 +25,11 @@ struct ExtractionRun {
   bool operator==(const ExtractionRun&) const = default;
 };
 
+// With Layers::kFromFile the extraction learns the layer count from the file (the grid's layer
+// count a first guess), as the command line runs it, and prints nothing on standard output.
 ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
                                 const std::string& output_path, Style style, GridSize grid,
-                                ScanMode mode = ScanMode::kAuto);
+                                ScanMode mode = ScanMode::kAuto, Layers layers = Layers::kGiven);
 
 // The same with an input of `layout` written in the initial-concentration `form` (one record to
 // `output_path`, or one file per layer named from it, extract/restart_files.h): the input unit

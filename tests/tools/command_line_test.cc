@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/utf16_text.h"
+#include "app/wide_arguments.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "tools/tool_fixtures.h"
-#include "utf16_text.h"
-#include "wide_arguments.h"
 
 namespace finalcon {
 namespace {
@@ -255,8 +255,8 @@ TEST(WideCommandLine, IsSplitAsTheCRuntimeSplitsIt) {
        {u"\u0416\u0443\u043a \u6f22\u5b57\\f.ucn"}},
   };
   for (const auto& [line, words] : cases) {
-    SCOPED_TRACE(ucntools::utf8_from_utf16(line));
-    EXPECT_EQ(ucntools::split_command_line(line), words);
+    SCOPED_TRACE(utf8_from_utf16(line));
+    EXPECT_EQ(split_command_line(line), words);
   }
 }
 
@@ -275,12 +275,12 @@ TEST(Utf16Text, EveryNameSurvivesTheWayToUtf8AndBack) {
   };
   for (const auto& [wide, utf8] : cases) {
     SCOPED_TRACE(utf8);
-    EXPECT_EQ(ucntools::utf8_from_utf16(wide), utf8);
-    EXPECT_EQ(ucntools::utf16_from_utf8(utf8), wide);
+    EXPECT_EQ(utf8_from_utf16(wide), utf8);
+    EXPECT_EQ(utf16_from_utf8(utf8), wide);
   }
   // Bytes that form no character each stand for U+FFFD.
-  EXPECT_EQ(ucntools::utf16_from_utf8("a\xff\xc3"), (std::u16string{u'a', 0xFFFD, 0xFFFD}));
-  EXPECT_EQ(ucntools::utf16_from_utf8("\xc0\xaf"), (std::u16string{0xFFFD, 0xFFFD}));
+  EXPECT_EQ(utf16_from_utf8("a\xff\xc3"), (std::u16string{u'a', 0xFFFD, 0xFFFD}));
+  EXPECT_EQ(utf16_from_utf8("\xc0\xaf"), (std::u16string{0xFFFD, 0xFFFD}));
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/utf16_text.h"
+#include "app/wide_arguments.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "tools/tool_fixtures.h"
-#include "utf16_text.h"
-#include "wide_arguments.h"
 
 namespace finalcon {
 namespace {
@@ -88,7 +88,7 @@ TEST(Names, AnArgumentInDoubleQuotesIsTheNameInsideOnWindowsOnly) {
       {u"plain.ucn", u"plain.ucn"},
   };
   for (const auto& [word, taken] : words) {
-    EXPECT_EQ(ucntools::without_quotes_around(word), taken) << ucntools::utf8_from_utf16(word);
+    EXPECT_EQ(without_quotes_around(word), taken) << utf8_from_utf16(word);
   }
 
   TempDir dir;

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "tool_error.h"
+#include "frame/tool_error.h"
 
 namespace ucntools {
 

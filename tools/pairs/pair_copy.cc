@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "tool_error.h"
+#include "frame/tool_error.h"
 
 namespace ucntools {
 

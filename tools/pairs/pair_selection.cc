@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "command_line.h"
 #include "format/layer_header.h"
+#include "frame/command_line.h"
 
 namespace ucntools {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "tool_error.h"
-#include "tool_platform.h"
+#include "frame/tool_error.h"
+#include "platform/tool_platform.h"
 
 namespace ucntools {
 namespace {

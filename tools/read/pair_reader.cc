@@ -5,7 +5,7 @@
 #include "format/grid_size.h"
 #include "format/layer_header.h"
 #include "format/pair_geometry.h"
-#include "tool_error.h"
+#include "frame/tool_error.h"
 
 namespace ucntools {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "format/pair_geometry.h"
-#include "tool_error.h"
+#include "frame/tool_error.h"
 
 namespace ucntools {
 

@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "tool_error.h"
-#include "tool_platform.h"
+#include "frame/tool_error.h"
+#include "platform/tool_platform.h"
 #include "write/interrupt_cleanup.h"
 
 namespace ucntools {

@@ -8,8 +8,8 @@
 #include <io.h>
 #include <windows.h>
 
-#include "tool_platform.h"
-#include "utf16_text.h"
+#include "app/utf16_text.h"
+#include "platform/tool_platform.h"
 #include "write/interrupt_cleanup.h"
 
 namespace ucntools {
@@ -40,7 +40,7 @@ std::string system_text(DWORD code) {
     text.pop_back();
   }
   if (text.empty()) return "error " + std::to_string(code);
-  return utf8_from_utf16(text);
+  return finalcon::utf8_from_utf16(text);
 }
 
 BOOL WINAPI on_interrupt(DWORD) {

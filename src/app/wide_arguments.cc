@@ -1,6 +1,6 @@
-#include "wide_arguments.h"
+#include "app/wide_arguments.h"
 
-namespace ucntools {
+namespace finalcon {
 
 std::vector<std::u16string> split_command_line(std::u16string_view line) {
   auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
@@ -49,4 +49,4 @@ std::u16string without_quotes_around(std::u16string word) {
   return word;
 }
 
-}  // namespace ucntools
+}  // namespace finalcon

@@ -6,7 +6,7 @@
 // Names are UTF-8 text everywhere in the tools. On POSIX a name is the bytes of the argument as
 // given. On Windows the arguments come from the process's UTF-16 command line and a name goes
 // back to UTF-16 for every call, so that any name the system can hold works; an unpaired
-// surrogate travels as its three-byte UTF-8 form (utf16_text.h).
+// surrogate travels as its three-byte UTF-8 form (app/utf16_text.h).
 //
 // All of it is called from the main thread only.
 #pragma once
@@ -19,14 +19,6 @@
 #include <vector>
 
 namespace ucntools {
-
-// The arguments after the program's name, as UTF-8 text. POSIX: argv as given. Windows: the
-// process's UTF-16 command line split as the C runtime splits it (argc and argv are not used).
-std::vector<std::string> command_line_arguments(int argc, char** argv);
-
-// Whether `word` asks for help in the platform's own way, besides --help: Windows, `/?` and `-?`
-// (any other word that begins with '/' is a name); POSIX, none.
-bool is_platform_help_word(std::string_view word);
 
 enum class OpenFor {
   kReading,  // an existing file

@@ -10,35 +10,22 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tool_platform.h"
-#include "utf16_text.h"
-#include "wide_arguments.h"
+#include "app/utf16_text.h"
+#include "platform/tool_platform.h"
 
 namespace ucntools {
 namespace {
 
 std::wstring wide(const std::string& name) {
-  const std::u16string text = utf16_from_utf8(name);
+  const std::u16string text = finalcon::utf16_from_utf8(name);
   return std::wstring(text.begin(), text.end());
 }
 
 std::string narrow(const std::wstring& text) {
-  return utf8_from_utf16(std::u16string(text.begin(), text.end()));
+  return finalcon::utf8_from_utf16(std::u16string(text.begin(), text.end()));
 }
 
 }  // namespace
-
-std::vector<std::string> command_line_arguments(int, char**) {
-  const wchar_t* line = GetCommandLineW();
-  std::vector<std::string> arguments;
-  for (const std::u16string& word :
-       split_command_line(std::u16string(line, line + std::wcslen(line)))) {
-    arguments.push_back(utf8_from_utf16(without_quotes_around(word)));
-  }
-  return arguments;
-}
-
-bool is_platform_help_word(std::string_view word) { return word == "/?" || word == "-?"; }
 
 std::FILE* open_file(const std::string& name, OpenFor how, std::string& failure) {
   std::FILE* file = _wfopen(wide(name).c_str(), how == OpenFor::kReading ? L"rb" : L"wb");
@@ -84,7 +71,7 @@ std::filesystem::path path_of(const std::string& name) { return wide(name); }
 std::string name_of(const std::filesystem::path& path) { return narrow(path.wstring()); }
 
 void write_text(std::FILE* stream, std::string_view text) {
-  const std::u16string characters = utf16_from_utf8(text);
+  const std::u16string characters = finalcon::utf16_from_utf8(text);
   const auto* units = reinterpret_cast<const wchar_t*>(characters.data());
   const int count = static_cast<int>(characters.size());
   if (is_console(stream)) {

@@ -1,8 +1,8 @@
-#include "utf16_text.h"
+#include "app/utf16_text.h"
 
 #include <cstdint>
 
-namespace ucntools {
+namespace finalcon {
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
@@ -89,4 +89,4 @@ std::u16string utf16_from_utf8(std::string_view text) {
   return out;
 }
 
-}  // namespace ucntools
+}  // namespace finalcon

@@ -6,15 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tool_platform.h"
+#include "platform/tool_platform.h"
 
 namespace ucntools {
-
-std::vector<std::string> command_line_arguments(int argc, char** argv) {
-  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
-}
-
-bool is_platform_help_word(std::string_view) { return false; }
 
 std::FILE* open_file(const std::string& name, OpenFor how, std::string& failure) {
   std::FILE* file = std::fopen(name.c_str(), how == OpenFor::kReading ? "rb" : "wb");

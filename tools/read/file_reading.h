@@ -18,11 +18,6 @@ namespace ucntools {
 // What the start of `file` says (InputFile::head), wherever its position stands.
 finalcon::ShapeOfFile shape_of(InputFile& file);
 
-// A shape as a hint names it: "record-framed (--style 1) with 20 x 30 cells", with the option
-// that gives the style (`style_option`); "double-precision stream (--layout double) with 20 x 30
-// cells".
-std::string shape_text(const finalcon::FileShape& shape, const char* style_option);
-
 // What the command line gives of the layout: --layout double, or a classic style (--style,
 // --from), or none (told from the file); `classic`: --layout classic, a classic file of a style
 // told from the file. --layout double with a style is a ToolError.

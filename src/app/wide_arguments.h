@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ucntools {
+namespace finalcon {
 
 // The words after the program's name.
 std::vector<std::u16string> split_command_line(std::u16string_view line);
@@ -21,4 +21,4 @@ std::vector<std::u16string> split_command_line(std::u16string_view line);
 // '"C:\x.ucn"', passes on); no Windows name holds a quote, so such a pair can only be quoting.
 std::u16string without_quotes_around(std::u16string word);
 
-}  // namespace ucntools
+}  // namespace finalcon

@@ -1,9 +1,9 @@
-#include "option_suggestion.h"
+#include "app/option_suggestion.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace ucntools {
+namespace finalcon {
 namespace {
 
 std::string_view bare(std::string_view name) {
@@ -49,4 +49,4 @@ std::string nearest_option(std::string_view unknown, std::span<const std::string
   return best;
 }
 
-}  // namespace ucntools
+}  // namespace finalcon

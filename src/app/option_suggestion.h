@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ucntools {
+namespace finalcon {
 
 // The name in `known` ("--style") closest to `unknown` ("--stlye", "-style", "--stlye=2"), or an
 // empty string when none is close: its start, or within one edit (a letter added, left out,
@@ -14,4 +14,4 @@ namespace ucntools {
 // ones.
 std::string nearest_option(std::string_view unknown, std::span<const std::string> known);
 
-}  // namespace ucntools
+}  // namespace finalcon

@@ -1,8 +1,8 @@
-#include "file_reading.h"
+#include "read/file_reading.h"
 
 #include <algorithm>
 
-#include "tool_error.h"
+#include "frame/tool_error.h"
 
 namespace ucntools {
 
@@ -12,7 +12,6 @@ using finalcon::Layout;
 using finalcon::ShapeFound;
 using finalcon::ShapeOfFile;
 using finalcon::Style;
-using finalcon::style_name;
 
 ShapeOfFile shape_of(InputFile& file) {
   // The double stream's walk looks at a few headers beyond the first pair: the file's head up to
@@ -30,17 +29,6 @@ ShapeOfFile shape_of(InputFile& file) {
         std::copy_n(head.begin() + static_cast<std::ptrdiff_t>(offset), into.size(), into.begin());
         return true;
       });
-}
-
-std::string shape_text(const FileShape& shape, const char* style_option) {
-  if (!finalcon::is_classic(shape.layout)) {
-    return "double-precision stream (--layout double) with " + std::to_string(shape.grid.columns) +
-           " x " + std::to_string(shape.grid.rows) + " cells";
-  }
-  const Style style = finalcon::record_style(shape.layout);
-  return std::string(style_name(style)) + " (" + style_option + " " +
-         std::to_string(static_cast<int>(style)) + ") with " + std::to_string(shape.grid.columns) +
-         " x " + std::to_string(shape.grid.rows) + " cells";
 }
 
 GivenLayout given_layout(const std::optional<std::string>& layout, std::optional<Style> style,
@@ -95,14 +83,7 @@ Reading reading_of(InputFile& file, const GivenLayout& given, std::optional<Laye
   } else {
     const ShapeOfFile found = shape_of(file);
     if (found.found == ShapeFound::kNeither) {
-      const std::string option = style_option;
-      throw ToolError(file.name() +
-                      ": cannot tell the layout: the file starts neither with a record-framed "
-                      "layer header (a length field of 44 at offsets 0 and 48), nor with "
-                      "double-precision stream pairs (52-byte headers of a positive shape and a "
-                      "printable text), nor with a whole raw pair of a positive grid; give the "
-                      "style with " +
-                      option + " 1 (record-framed) or " + option + " 2 (raw), or --layout double");
+      throw ToolError(file.name() + ": " + finalcon::unknown_layout_text(style_option));
     }
     if (found.found == ShapeFound::kShape) {
       if (given.classic && !finalcon::is_classic(found.shape.layout)) {
@@ -129,7 +110,7 @@ std::string with_hint(const std::string& message, InputFile& file, const GivenLa
   const bool other_layout = given.layout && *given.layout != found.shape.layout;
   const bool other_grid = grid && *grid != found.shape.grid;
   if (!other_layout && !other_grid) return message;
-  return message + "; the file looks " + shape_text(found.shape, style_option);
+  return message + "; " + finalcon::looks_text(found.shape, style_option);
 }
 
 }  // namespace ucntools

@@ -1,29 +1,15 @@
-#include "command_line.h"
+#include "app/command_line.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
-#include <exception>
-#include <new>
 
-#include "format/grid_size.h"
-#include "format/pair_geometry.h"
-#include "option_suggestion.h"
-#include "tool_platform.h"
+#include "app/option_suggestion.h"
+#include "app/program_arguments.h"
 
-namespace ucntools {
-
-using finalcon::is_layer_grid;
-using finalcon::kMostRecordValues;
-using finalcon::LayerGrid;
-using finalcon::Style;
+namespace finalcon {
 namespace {
 
 const std::vector<std::string> kNone;
-
-constexpr OptionSpec kFrameOptions[] = {{"--help", false, "-h"}, {"--version", false}};
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -110,7 +96,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
       }
     }
   }
-  if (fault && !line.given("--help")) throw ToolError(*fault);
+  if (fault && !line.given("--help")) throw ArgumentError(*fault);
   return line;
 }
 
@@ -123,73 +109,10 @@ std::int64_t parse_integer(std::string_view text, const char* what, std::int64_t
   auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
   if ((plus && (number.empty() || !is_digit(number[0]))) || error != std::errc{} ||
       end != number.data() + number.size() || value < low || value > high) {
-    throw ToolError(std::string(what) + " must be an integer from " + std::to_string(low) + " to " +
-                    std::to_string(high) + ", not '" + std::string(text) + "'");
+    throw ArgumentError(std::string(what) + " must be an integer from " + std::to_string(low) +
+                        " to " + std::to_string(high) + ", not '" + std::string(text) + "'");
   }
   return value;
 }
 
-Style parse_style(std::string_view text, const char* option) {
-  if (text == "1") return Style::kRecordFramed;
-  if (text == "2") return Style::kRaw;
-  throw ToolError(std::string(option) + " must be 1 (record-framed) or 2 (raw), not '" +
-                  std::string(text) + "'");
-}
-
-LayerGrid parse_grid(std::string_view columns, std::string_view rows) {
-  const LayerGrid grid = {static_cast<std::int32_t>(parse_integer(columns, "NCOL", 0, INT32_MAX)),
-                          static_cast<std::int32_t>(parse_integer(rows, "NROW", 0, INT32_MAX))};
-  if (!is_layer_grid(grid)) {
-    throw ToolError("NCOL x NROW must not exceed " + std::to_string(kMostRecordValues) + " values");
-  }
-  return grid;
-}
-
-int run_tool(const ToolText& tool, int argc, char** argv,
-             const std::function<void(const CommandLine&)>& parse,
-             const std::function<int()>& work) {
-  const std::string name = tool.name;
-  auto report = [&](const std::string& message) {
-    std::fflush(stdout);
-    write_text(stderr, name + ": " + message + "\n");
-  };
-  try {
-    std::vector<OptionSpec> options(tool.options.begin(), tool.options.end());
-    options.insert(options.end(), std::begin(kFrameOptions), std::end(kFrameOptions));
-    const CommandLine line = parse_command_line(command_line_arguments(argc, argv), options);
-    if (line.given("--help")) {
-      std::fputs(tool.usage, stdout);
-      std::fputs(tool.help, stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    if (line.given("--version")) {
-      std::printf("%s (finalcon) %s\n", tool.name, UCNTOOLS_VERSION);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    parse(line);
-  } catch (const ToolError& e) {
-    report(e.what());
-    write_text(stderr, std::string(tool.usage) + "Try '" + name + " --help'.\n");
-    return 2;
-  } catch (const std::bad_alloc&) {
-    report("not enough memory");
-    return 1;
-  }
-  int status = 0;
-  try {
-    status = work();
-    // What the listing wrote must have reached standard output.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      throw ToolError(std::string("standard output: write failed: ") + std::strerror(errno));
-    }
-  } catch (const std::bad_alloc&) {
-    report("not enough memory");
-    return 1;
-  } catch (const std::exception& e) {
-    report(e.what());
-    return 1;
-  }
-  return status;
-}
-
-}  // namespace ucntools
+}  // namespace finalcon

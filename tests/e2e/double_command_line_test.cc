@@ -1,0 +1,318 @@
+// The command-line form on double-precision stream files and with --for mf6, through the real
+// program: ucngen's files of the three kinds of grid and hand-built ones, the one-record and the
+// layered initial-concentration files read by their model's rule (tests/support/stream_records.h:
+// the exact size, the header's fields, the values bit for bit, inactive and dry cells too), the
+// same files passing ucndump --check-restart, the line and the GRIDDATA block after the write-out,
+// and the failures that leave no output.
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <bit>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/platform_texts.h"
+#include "support/program_run.h"
+#include "support/records.h"
+#include "support/stream_records.h"
+#include "support/temp_dir.h"
+
+namespace finalcon {
+namespace {
+
+using namespace finalcon::testing;
+using Words = std::vector<std::string>;
+
+const std::string kEnd = kProgramOnWindows ? "\r\n" : "\n";
+
+std::string lines(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? kEnd : std::string(1, c);
+  return out;
+}
+
+// `finalcon options IN OUT` in `dir`; the directory's check is the test's own where the run
+// writes several files.
+ProgramResult finalcon_on(const TempDir& dir, Words options, const std::string& in,
+                          const std::string& out) {
+  ProgramRun run;
+  run.directory = dir.path();
+  options.push_back(in);
+  options.push_back(out);
+  run.arguments = options;
+  run.input_from = InputFrom::kPipe;
+  run.keep_input_open = true;
+  run.timeout_seconds = 30;
+  run.input_file = in;
+  run.output_file = out;
+  for (const std::string& option : options) {
+    if (option == "--layered") run.check_directory = false;
+  }
+  return run_program(run);
+}
+
+int tool(const TempDir& dir, const char* program, const Words& arguments,
+         std::string* output = nullptr) {
+  ProgramRun run;
+  run.directory = dir.path();
+  run.check_directory = false;
+  // A Windows tool runs through the launcher, as the program under test does.
+  if (std::string(program).ends_with(".exe")) {
+    std::istringstream launcher(FINALCON_LAUNCHER);
+    for (std::string word; std::getline(launcher, word, '|');) {
+      (run.program.empty() ? run.program : run.arguments.emplace_back()) = word;
+    }
+    run.arguments.push_back(program);
+  } else {
+    run.program = program;
+  }
+  run.arguments.insert(run.arguments.end(), arguments.begin(), arguments.end());
+  const ProgramResult done = run_program(run);
+  if (output) *output = done.output + done.error;
+  return done.exit_status;
+}
+
+std::set<std::string> names_in(const TempDir& dir) {
+  std::set<std::string> names;
+  DIR* d = opendir(dir.path().c_str());
+  while (const dirent* e = d ? readdir(d) : nullptr) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  if (d) closedir(d);
+  return names;
+}
+
+struct GridCase {
+  std::string type;           // ucngen --grid-type
+  int columns, rows, layers;  // ucngen's NCOL NROW NLAY
+  int m1, m2, file_layers;    // the file's pairs: M1, M2 and the layer count
+};
+
+// The last array of each layer of a ucngen double file of `times` saved times: its last
+// `file_layers` pairs.
+std::vector<std::string> last_arrays(const std::string& file, const GridCase& g) {
+  const std::size_t pair = 52 + 8 * static_cast<std::size_t>(g.m1) * g.m2;
+  std::vector<std::string> arrays;
+  for (int k = 0; k < g.file_layers; ++k) {
+    arrays.push_back(file.substr(file.size() - (g.file_layers - k) * pair + 52, pair - 52));
+  }
+  return arrays;
+}
+
+TEST(DoubleCommandLine, EveryGridTypeGivesTheInitialConcentrationsItsModelReads) {
+  const GridCase cases[] = {{"dis", 5, 4, 3, 5, 4, 3},
+                            {"disv", 5, 4, 2, 20, 1, 2},
+                            {"disu", 5, 4, 2, 40, 1, 1},
+                            {"dis", 1, 1, 1, 1, 1, 1}};
+  for (const GridCase& g : cases) {
+    SCOPED_TRACE(g.type + " " + std::to_string(g.m1) + " x " + std::to_string(g.m2));
+    TempDir dir;
+    ASSERT_EQ(tool(dir, UCNGEN_PROGRAM,
+                   {"--layout", "double", "--grid-type", g.type, "--inactive", "2", "--dry", "1",
+                    std::to_string(g.columns), std::to_string(g.rows), std::to_string(g.layers),
+                    "4", "run.bin"}),
+              0);
+    const std::string in = read_file(dir.file("run.bin"));
+    const StreamFields last = stream_header_at(in, in.size() - 52 - 8 * g.m1 * g.m2);
+    const std::vector<std::string> arrays = last_arrays(in, g);
+    const std::size_t cells = static_cast<std::size_t>(g.m1) * g.m2 * g.file_layers;
+
+    const ProgramResult r = finalcon_on(dir, {}, "run.bin", "restart.bin");
+    EXPECT_EQ(r.exit_status, 0) << r.error;
+    EXPECT_EQ(r.error, "");
+    const std::string layers =
+        std::to_string(g.file_layers) + (g.file_layers == 1 ? " layer of " : " layers of ");
+    // ucngen(1): saved time 4 is KSTP 2, KPER 2, PERTIM 10, TOTIM 20.
+    EXPECT_EQ(r.output, lines("Wrote restart.bin: initial concentrations of " + layers +
+                              std::to_string(g.m1) + " x " + std::to_string(g.m2) +
+                              " cells, time 20 (step 2, period 2, period time 10), from " +
+                              std::to_string(4 * g.file_layers) +
+                              (4 * g.file_layers == 1 ? " pair" : " pairs") +
+                              " of run.bin\n"
+                              "BEGIN GRIDDATA\n  STRT\n    OPEN/CLOSE restart.bin (BINARY)\n"
+                              "END GRIDDATA\n"));
+    const std::string out = read_file(dir.file("restart.bin"));
+    const InitialFile f = read_initial_file(out, cells);  // throws unless 52 + 8 N bytes
+    StreamFields want = last;
+    want.m1 = static_cast<std::int32_t>(cells);
+    want.m2 = want.m3 = 1;
+    EXPECT_EQ(f.header, want);
+    std::string all;
+    for (const std::string& a : arrays) all += a;
+    EXPECT_EQ(out.substr(52), all);  // inactive 1e30 and dry -1e30 among them, bit for bit
+    EXPECT_NE(all.find(le64(std::bit_cast<std::uint64_t>(1e30))), std::string::npos);
+    // A cell both inactive and dry is inactive.
+    if (g.m1 * g.m2 > 2) {
+      EXPECT_NE(all.find(le64(std::bit_cast<std::uint64_t>(-1e30))), std::string::npos);
+    }
+    std::string said;
+    EXPECT_EQ(tool(dir, UCNDUMP_PROGRAM,
+                   {"--check-restart", "--cells", std::to_string(cells), "restart.bin"}, &said),
+              0)
+        << said;
+
+    // Layered: one file per layer, each its own record.
+    const ProgramResult l = finalcon_on(dir, {"--layered"}, "run.bin", "restart.bin");
+    EXPECT_EQ(l.exit_status, 0) << l.error;
+    std::string block = "BEGIN GRIDDATA\n  STRT LAYERED\n";
+    for (int k = 1; k <= g.file_layers; ++k) {
+      const std::string name = "restart.L" + std::to_string(k) + ".bin";
+      block += "    OPEN/CLOSE " + name + " (BINARY)\n";
+      const std::string file = read_file(dir.file(name));
+      const InitialFile layer = read_initial_file(file, static_cast<std::size_t>(g.m1) * g.m2);
+      StreamFields layer_want = last;
+      layer_want.m3 = k;
+      EXPECT_EQ(layer.header, layer_want);
+      EXPECT_EQ(file.substr(52), arrays[k - 1]);
+    }
+    EXPECT_NE(l.output.find(lines(block + "END GRIDDATA\n")), std::string::npos) << l.output;
+    EXPECT_EQ(tool(dir, UCNDUMP_PROGRAM,
+                   {"--check-restart", "--grid", std::to_string(g.m1) + "," + std::to_string(g.m2),
+                    "--layers", std::to_string(g.file_layers), "--layered", "restart.bin"},
+                   &said),
+              0)
+        << said;
+    // Nothing else is left in the folder: no temporary file.
+    std::set<std::string> expected = {"run.bin", "restart.bin"};
+    for (int k = 1; k <= g.file_layers; ++k)
+      expected.insert("restart.L" + std::to_string(k) + ".bin");
+    EXPECT_EQ(names_in(dir), expected);
+  }
+}
+
+TEST(DoubleCommandLine, ACutFileAndLayersOfAnEarlierTimeAreReadAsTheClassicFilesAre) {
+  // Layer 2 is last written at time 1; the values include NaN, infinities and the signed zeros.
+  TempDir dir;
+  std::string file =
+      stream_pair(stream_saved(1, 3, 2, 1), 100) + stream_pair(stream_saved(1, 3, 2, 2), 200) +
+      stream_header_bytes(stream_saved(2, 3, 2, 1)) + le64(0x7ff8000000000123u) +
+      le64(0xfff0000000000000u) + le64(0x8000000000000000u) + le64(0) +
+      le64(std::bit_cast<std::uint64_t>(1e30)) + le64(std::bit_cast<std::uint64_t>(-1e30));
+  write_file(dir.file("run.bin"),
+             file + stream_header_bytes(stream_saved(3, 3, 2, 1)).substr(0, 30));
+  ProgramResult r = finalcon_on(dir, {"-q"}, "run.bin", "restart.bin");
+  EXPECT_EQ(r.exit_status, 4) << r.error;
+  EXPECT_EQ(r.output, "");
+  EXPECT_NE(r.error.find("restart.bin: warning: layer 2 holds"), std::string::npos) << r.error;
+  const std::string out = read_file(dir.file("restart.bin"));
+  const InitialFile f = read_initial_file(out, 12);
+  StreamFields want = stream_saved(2, 12, 1, 1);
+  want.text.resize(16, ' ');
+  EXPECT_EQ(f.header, want);
+  EXPECT_EQ(out.substr(52, 48), file.substr(file.size() - 48));
+  EXPECT_EQ(out.substr(100), stream_values(6, 200));
+  // Cut inside the values of a pair: a failure, and no output.
+  write_file(dir.file("cut.bin"), file.substr(0, file.size() - 5));
+  r = finalcon_on(dir, {}, "cut.bin", "out.bin");
+  EXPECT_EQ(r.exit_status, 12);
+  EXPECT_EQ(r.error,
+            "finalcon: cut.bin: the file ends inside the values of pair 3 (offset 252)" + kEnd);
+  EXPECT_FALSE(file_exists(dir.file("out.bin")));
+}
+
+TEST(DoubleCommandLine, ForMf6WidensAClassicFileExactly) {
+  TempDir dir;
+  // Layer 2's last array holds a NaN, an infinity, a negative zero and a subnormal.
+  const std::string values2 = float_values({1.5f, -0.0f, 1e-45f, 3.4e38f, 0.1f, 2.0f});
+  std::string classic =
+      pair(1, saved_header(1, 1, 3, 2), 11) + pair(1, saved_header(2, 1, 3, 2), 12);
+  HeaderFields h1 = saved_header(1, 2, 3, 2);
+  classic += pair(1, h1, 13);
+  classic += framed(header_payload(saved_header(2, 2, 3, 2))) + framed(values2);
+  write_file(dir.file("run.ucn"), classic);
+  for (const bool layered : {false, true}) {
+    SCOPED_TRACE(layered ? "layered" : "one record");
+    Words options = {"--for", "mf6", "--quiet"};
+    if (layered) options.push_back("--layered");
+    const ProgramResult r = finalcon_on(dir, options, "run.ucn", "restart.bin");
+    EXPECT_EQ(r.exit_status, 0) << r.error;
+    StreamFields want;
+    want.kstp = 102;  // the classic header's 2nd integer, time step
+    want.kper = 202;  // its 3rd, stress period
+    const std::uint64_t time =
+        std::bit_cast<std::uint64_t>(static_cast<double>(std::bit_cast<float>(0x40000002u)));
+    want.pertim_bits = want.totim_bits = time;
+    want.text = "TIME 2          ";
+    std::vector<std::string> arrays = {classic.substr(2 * 84 + 56, 24), values2};
+    for (int k = 1; k <= 2; ++k) {
+      const std::string name = layered ? "restart.L" + std::to_string(k) + ".bin" : "restart.bin";
+      const std::string file = read_file(dir.file(name));
+      const InitialFile f = read_initial_file(file, layered ? 6 : 12);
+      want.m1 = layered ? 3 : 12;
+      want.m2 = layered ? 2 : 1;
+      want.m3 = layered ? k : 1;
+      EXPECT_EQ(f.header, want);
+      for (int i = 0; i < 6; ++i) {
+        const float v = real_at(arrays[k - 1], 4 * static_cast<std::size_t>(i));
+        const std::size_t at = layered ? i : (k - 1) * 6 + i;
+        EXPECT_EQ(f.values[at], std::bit_cast<std::uint64_t>(static_cast<double>(v))) << i;
+      }
+      if (!layered) break;
+    }
+  }
+}
+
+TEST(DoubleCommandLine, OptionsThatDoNotApplyAndFailuresLeaveNoOutput) {
+  TempDir dir;
+  ASSERT_EQ(tool(dir, UCNGEN_PROGRAM, {"--layout", "double", "4", "3", "3", "2", "run.bin"}), 0);
+  ASSERT_EQ(tool(dir, UCNGEN_PROGRAM, {"4", "3", "2", "2", "run.ucn"}), 0);
+  struct Case {
+    Words options;
+    std::string in;
+    int status;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--style", "2"},
+       "run.bin",
+       2,
+       "finalcon: run.bin: --style gives a classic file's record style, but the file is a "
+       "double-precision stream; leave --style out"},
+      {{"--layered"},
+       "run.ucn",
+       2,
+       "finalcon: run.ucn: --layered writes the double-precision initial concentrations, and the "
+       "file is a classic one; add --for mf6 to write them from it"},
+      {{"--grid", "12,1"},
+       "run.bin",
+       8,
+       "finalcon: run.bin: the header of pair 1 (offset 0) gives a layer of 4 x 3 cells, not the "
+       "12 x 1 cells of --grid"},
+      {{"--layers", "2", "--layered"},
+       "run.bin",
+       8,
+       "finalcon: run.bin: the header of pair 3 (offset 296) gives layer 3, beyond the 2 layers "
+       "of --layers"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ProgramResult r = finalcon_on(dir, c.options, c.in, "restart.bin");
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_EQ(r.error, c.line + kEnd);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"run.bin", "run.ucn"}));
+  }
+  // --for takes mf6 only.
+  const ProgramResult wrong = finalcon_on(dir, {"--for", "mf5"}, "run.ucn", "restart.bin");
+  EXPECT_EQ(wrong.exit_status, 2);
+  EXPECT_EQ(wrong.error.substr(0, 52), "finalcon: --for must be mf6 (the double-precision in");
+  // A later layer's file that cannot be written: none of the layers' files is put in place, and
+  // the earlier run's first layer file keeps its bytes.
+  write_file(dir.file("restart.L1.bin"), "an earlier run's layer 1");
+  ASSERT_EQ(mkdir(dir.file("restart.L3.bin").c_str(), 0755), 0);
+  const ProgramResult r = finalcon_on(dir, {"--layered"}, "run.bin", "restart.bin");
+  EXPECT_EQ(r.exit_status, 8);
+  EXPECT_EQ(r.error,
+            "finalcon: restart.L3.bin: is a directory; give the restart file a file name" + kEnd);
+  EXPECT_EQ(read_file(dir.file("restart.L1.bin")), "an earlier run's layer 1");
+  EXPECT_EQ(names_in(dir),
+            (std::set<std::string>{"run.bin", "run.ucn", "restart.L1.bin", "restart.L3.bin"}));
+}
+
+}  // namespace
+}  // namespace finalcon
