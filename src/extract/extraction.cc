@@ -271,11 +271,13 @@ void Extraction::State::write_wide_values(Unit& out, const unsigned char* values
 
 void Extraction::write_initial(Unit& output) {
   State& s = *state_;
-  const auto cells = static_cast<std::int32_t>(s.grid_values);
-  require(write_stream_header(output, s.initial_header_of(cells, 1, 1)),
+  // The layers found, not those of a grid that grew beyond them (Layers::kFromFile).
+  const std::uint64_t values =
+      s.grid_values == 0 ? 0 : s.layer_values * static_cast<std::uint64_t>(layer_count());
+  require(write_stream_header(output, s.initial_header_of(static_cast<std::int32_t>(values), 1, 1)),
           statement::kWriteLayerHeader);
-  if (s.grid_values > 0) {
-    s.write_wide_values(output, s.final_grid.slot(1), static_cast<std::size_t>(s.grid_values));
+  if (values > 0) {
+    s.write_wide_values(output, s.final_grid.slot(1), static_cast<std::size_t>(values));
   }
   s.given_by = kRestartHeaderGives;
 }

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <random>
 
 #include "extract/restart_files.h"
@@ -450,6 +451,87 @@ TEST(StreamExtraction, EveryScanGivesExactlyWhatTheSequentialScanGives) {
     for (ScanMode mode : kEveryMode) {
       ASSERT_EQ(extract_initial(input, Layout::kDoubleStream, g, mode, form, "old"), sequential)
           << "round " << round << " mode " << static_cast<int>(mode);
+    }
+  }
+}
+
+// Without a layer count (the command line without --layers) the layers are learned from the file:
+// the grid is reserved for the first saved time's layers and grows (to twice its layers, or to the
+// index) where a later pair has a layer beyond them. The one record then holds exactly the layers
+// found, 52 + 8 N bytes with m1 = N, not the layers the grid grew to; the layered form one file a
+// layer found. From a double stream and from a classic file of either style, on every scan.
+TEST(StreamExtraction, GridGrownForLayersLearnedFromTheFileWritesExactlyTheLayersFound) {
+  struct Case {
+    const char* name;
+    std::int32_t first_guess;  // the first saved time's layers
+    std::vector<std::vector<std::int32_t>> times;
+    std::int32_t found;  // the largest layer index
+  };
+  const Case cases[] = {
+      {"a third layer after two saved times of two (the grid grows to 4)",
+       2,
+       {{1, 2}, {1, 2}, {1, 2, 3}},
+       3},
+      {"five layers from a guess of one (the grid grows to 8)", 1, {{1, 2, 3, 4, 5}}, 5},
+  };
+  const std::int32_t columns = 3, rows = 2, cells = columns * rows;
+  for (const Case& c : cases) {
+    std::string stream;
+    std::string classic[2];
+    int time = 0;
+    std::map<std::int32_t, std::string> last_values;
+    for (const std::vector<std::int32_t>& layers : c.times) {
+      ++time;
+      for (std::int32_t layer : layers) {
+        stream += stream_pair(stream_saved(time, columns, rows, layer), seed_of(layer, time));
+        last_values[layer] = stream_values(cells, seed_of(layer, time));
+        for (int style : {1, 2}) {
+          classic[style - 1] += pair(style, saved_header(layer, time, columns, rows),
+                                     static_cast<std::uint32_t>(layer));
+        }
+      }
+    }
+    std::vector<std::string> layers;
+    for (std::int32_t k = 1; k <= c.found; ++k) layers.push_back(last_values[k]);
+    const StreamFields last = stream_saved(time, columns, rows, c.times.back().back());
+    const struct {
+      Layout layout;
+      const std::string& input;
+    } inputs[] = {{Layout::kDoubleStream, stream},
+                  {Layout::kClassicFramed, classic[0]},
+                  {Layout::kClassicRaw, classic[1]}};
+    for (const auto& in : inputs) {
+      for (ScanMode mode : kEveryMode) {
+        SCOPED_TRACE(std::string(c.name) + ", " + layout_name(in.layout) + ", mode " +
+                     std::to_string(static_cast<int>(mode)));
+        for (RestartForm form : {RestartForm::kInitialRecord, RestartForm::kInitialLayered}) {
+          TempDir dir;
+          write_file(dir.file("in.ucn"), in.input);
+          const ExtractionRun run = run_initial_extraction_on(
+              process_disk(), dir.file("in.ucn"), dir.file("restart.bin"), in.layout, form,
+              {columns, rows, c.first_guess}, mode, Layers::kFromFile);
+          ASSERT_EQ(run.end, "written");
+          const std::vector<std::string> names =
+              restart_file_names(dir.file("restart.bin"), form, c.found);
+          if (form == RestartForm::kInitialLayered) {
+            EXPECT_FALSE(file_exists(layered_file_name(dir.file("restart.bin"), c.found + 1)));
+            for (const std::string& name : names) {
+              EXPECT_EQ(read_file(name).size(), 52u + 8 * cells) << name;
+            }
+            continue;
+          }
+          const std::string record = read_file(names.at(0));
+          ASSERT_EQ(record.size(), 52u + 8 * static_cast<std::size_t>(cells * c.found));
+          const InitialFile read =
+              read_initial_file(record, static_cast<std::size_t>(cells * c.found));
+          EXPECT_EQ(read.header.m1, cells * c.found);
+          EXPECT_EQ(read.header.m2, 1);
+          EXPECT_EQ(read.header.m3, 1);
+          if (in.layout == Layout::kDoubleStream) {
+            EXPECT_EQ(record, expected_record(last, layers));
+          }
+        }
+      }
     }
   }
 }
