@@ -47,17 +47,23 @@ inline std::string encode_answers(const AnswersCase& c) {
 
 // ---- The extraction -----------------------------------------------------------------------------
 
-// The whole extraction: style, grid size and the state of the output file, then the input file.
-// Counts stay small so that a run takes microseconds; a column count of 2048 and more makes a
-// layer larger than a transfer buffer, where the skip-ahead scan passes over values records.
+// The whole extraction: the input's layout, the restart file's form, the grid size and the state
+// of the output file, then the input file. Counts stay small so that a run takes microseconds; a
+// column count of 2048 and more makes a layer larger than a transfer buffer, where the skip-ahead
+// scan passes over values records.
 // How another program changes the input file during the run.
 enum class InputChange { kNone, kGrows, kIsCut };
 
 struct ExtractionCase {
-  int style = 1;  // 1 record-framed, 2 raw
+  int style = 1;               // of a classic input: 1 record-framed, 2 raw
+  bool double_stream = false;  // the input is read as a double-precision stream (style unused)
+  // The restart file is written in the initial-concentration form (always of a double stream),
+  // as one record or, layered, as one file per layer.
+  bool initial = false;
+  bool layered = false;
   std::int32_t columns = 0, rows = 0, layers = 0;
   bool old_output = false;                  // the output file exists with older, longer content
-  bool same_file = false;                   // the output file is the input file
+  bool same_file = false;                   // the output file (layered: layer 1's) is the input
   InputChange change = InputChange::kNone;  // never for the same file
   std::string file;                         // the input file's bytes
 };
@@ -66,6 +72,8 @@ inline constexpr std::size_t kExtractionSettingBytes = 4;
 inline constexpr std::int32_t kWideColumns = 2048;
 inline constexpr std::uint8_t kWideMark = 0xF0;
 
+// The first byte's bits: 1 style, 2 old output, 4 same file, 8 a change (16: the cut), 32 the
+// double stream, 64 the initial-concentration form, 128 layered.
 inline ExtractionCase decode_extraction(const std::uint8_t* data, std::size_t size) {
   ExtractionCase c;
   if (size < kExtractionSettingBytes) return c;
@@ -75,6 +83,9 @@ inline ExtractionCase decode_extraction(const std::uint8_t* data, std::size_t si
   if (!c.same_file && (data[0] & 8) != 0) {
     c.change = (data[0] & 16) != 0 ? InputChange::kIsCut : InputChange::kGrows;
   }
+  c.double_stream = (data[0] & 32) != 0;
+  c.initial = c.double_stream || (data[0] & 64) != 0;
+  c.layered = c.initial && (data[0] & 128) != 0;
   c.columns = data[1] >= kWideMark ? kWideColumns + (data[1] - kWideMark) : data[1] % 8 - 1;
   c.rows = data[2] % 5 - 1;
   c.layers = data[3] % 6 - 1;
@@ -90,7 +101,8 @@ inline std::string encode_extraction(const ExtractionCase& c) {
                      : c.change == InputChange::kGrows ? 8
                                                        : 8 | 16;
   bytes[0] =
-      static_cast<char>((c.style - 1) | (c.old_output ? 2 : 0) | (c.same_file ? 4 : 0) | change);
+      static_cast<char>((c.style - 1) | (c.old_output ? 2 : 0) | (c.same_file ? 4 : 0) | change |
+                        (c.double_stream ? 32 : 0) | (c.initial ? 64 : 0) | (c.layered ? 128 : 0));
   bytes[1] = static_cast<char>(c.columns >= kWideColumns ? kWideMark + (c.columns - kWideColumns)
                                                          : c.columns + 1);
   bytes[2] = static_cast<char>(c.rows + 1);
