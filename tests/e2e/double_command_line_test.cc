@@ -215,6 +215,40 @@ TEST(DoubleCommandLine, ACutFileAndLayersOfAnEarlierTimeAreReadAsTheClassicFiles
   EXPECT_FALSE(file_exists(dir.file("out.bin")));
 }
 
+// A layer that the first saved time lacks makes the grid grow for the layers learned from the
+// file (to twice its layers): the one record still holds exactly the layers found, as its model
+// checks (52 + 8 N bytes, M1 = N), from a double stream and with --for mf6 from a classic file.
+TEST(DoubleCommandLine, ALayerBeyondTheFirstSavedTimesGivesARecordOfTheLayersFound) {
+  TempDir dir;
+  std::string stream, classic;
+  const std::vector<std::vector<int>> times = {{1, 2}, {1, 2, 3}};
+  for (int time = 1; time <= 2; ++time) {
+    for (int layer : times[static_cast<std::size_t>(time - 1)]) {
+      stream += stream_pair(stream_saved(time, 3, 2, layer), 100u * layer + time);
+      classic += pair(1, saved_header(layer, time, 3, 2), 100u * layer + time);
+    }
+  }
+  write_file(dir.file("run.bin"), stream);
+  write_file(dir.file("run.ucn"), classic);
+  for (const Words& run : {Words{"run.bin"}, Words{"--for", "mf6", "run.ucn"}}) {
+    SCOPED_TRACE(run.back());
+    Words options(run.begin(), run.end() - 1);
+    options.push_back("-q");
+    const ProgramResult r = finalcon_on(dir, options, run.back(), "restart.bin");
+    EXPECT_EQ(r.exit_status, 0) << r.error;
+    const std::string out = read_file(dir.file("restart.bin"));
+    ASSERT_EQ(out.size(), 52u + 8 * 18);
+    const InitialFile f = read_initial_file(out, 18);
+    EXPECT_EQ(f.header.m1, 18);
+    EXPECT_EQ(f.header.m3, 1);
+    std::string said;
+    EXPECT_EQ(tool(dir, UCNDUMP_PROGRAM,
+                   {"--check-restart", "--grid", "3,2", "--layers", "3", "restart.bin"}, &said),
+              0)
+        << said;
+  }
+}
+
 TEST(DoubleCommandLine, ForMf6WidensAClassicFileExactly) {
   TempDir dir;
   // Layer 2's last array holds a NaN, an infinity, a negative zero and a subnormal.
