@@ -27,7 +27,7 @@ void Unit::open_path(const std::string& path, Style style, int statement, IfMiss
 
 void Unit::change_temporary(const std::function<std::string()>& change) {
   if (guard_ != nullptr) {
-    guard_->whole(change);
+    guard_->whole(*this, change);
   } else {
     change();
   }
