@@ -67,8 +67,8 @@ class TemporaryTable {
       auto array = std::make_unique<Slot[]>(grown);  // null slots
       const Slot* const in_use = slots.load();
       for (std::size_t i = 0; i < index; ++i) array[i].store(in_use[i].load());
-      slots.store(array.get());
       arrays_.push_back(std::move(array));
+      slots.store(arrays_.back().get());
       capacity_ = grown;
     }
     slot_count.store(index + 1);
@@ -111,12 +111,15 @@ extern "C" void on_interrupt(int signal_number) {
 class PosixInterrupts final : public Interrupts {
  public:
   void whole(const Unit& owner, const std::function<std::string()>& change) override {
-    if (!handled_) handle();
     const sigset_t set = interrupt_set();
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &set, &before);
     try {
-      table_.note(&owner, change());
+      const std::string name = change();
+      // The handler from the first temporary file on: before it, an interrupt held over a change
+      // (a missing output's tried creation) takes its default action after it.
+      if (!handled_ && !name.empty()) handle();
+      table_.note(&owner, name);
     } catch (...) {
       pthread_sigmask(SIG_SETMASK, &before, nullptr);
       throw;

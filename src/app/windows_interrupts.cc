@@ -1,7 +1,8 @@
 // Interrupts are the console's control events: Ctrl-C, Ctrl-Break, the console window closing,
 // the user logging off and the system shutting down. The handler runs on a thread of its own that
-// the system starts for each event; it takes a lock that the main thread holds while a temporary
-// file changes, removes every temporary file that exists (each opened shared for deletion, it goes
+// the system starts for each event, from an output's open on (files/temporary_guard.h: its tried
+// creation too is whole); it takes a lock that the main thread holds while a temporary file
+// changes, removes every temporary file that exists (each opened shared for deletion, it goes
 // when the process ends and its handle closes) and lets the default handler end the process (exit
 // status 0xC000013A for Ctrl-C).
 

@@ -4,12 +4,13 @@
 // temporary file of its own until all are put in their places.
 //
 // Each unit makes every change of its temporary file (its creation, its rename into the output's
-// place, its removal) through whole(), which tells the guard which temporary file of that unit
-// exists after the change; the guard keeps one for each unit, so a change of one unit's file
-// leaves the others known. An interrupt that arrives during a change takes effect after it, so
-// that the file exists and is known to the guard, or neither: a file renamed into the output's
-// place is no temporary file any more, and an interrupt leaves it. Used from the thread that owns
-// the units.
+// place, its removal), and the tried creation of a missing output at its open (undone at once),
+// through whole(), which tells the guard which temporary file of that unit exists after the
+// change; the guard keeps one for each unit, so a change of one unit's file leaves the others
+// known. An interrupt that arrives during a change takes effect after it, so that the file exists
+// and is known to the guard, or neither: a file renamed into the output's place is no temporary
+// file any more, and an interrupt leaves it; a tried output is made and removed, or neither. Used
+// from the thread that owns the units.
 #pragma once
 
 #include <functional>

@@ -211,11 +211,12 @@ int temporaries_in(const TempDir& dir) {
 
 // A layered run writes one temporary file per layer and puts them in their places once all are
 // closed. An interrupt while the layers are written removes every temporary file made so far and
-// leaves each layer file as it was; one while they take their places leaves the layers already in
+// leaves each layer file as it was (a missing one still missing, even when the interrupt comes
+// while its creation is tried); one while they take their places leaves the layers already in
 // place whole and new, the later ones as they were, and no temporary file either way. The program
-// runs under strace, which holds it for a while after each write or rename, so that the interrupt
-// arrives in the middle: after the third layer's temporary file is made, or after the second
-// layer's file has taken its place (the program holds an interrupt over a rename itself).
+// runs under strace, which holds it for a while after each call of one kind, so that the
+// interrupt arrives in the middle (the program holds an interrupt over a rename, and over a tried
+// creation, itself).
 TEST(Interrupts, DuringALayeredRunLeaveEveryLayerFileAsItWasOrWholeNew) {
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixSignals);
   const std::string strace = find_in_path("strace");
@@ -244,13 +245,25 @@ TEST(Interrupts, DuringALayeredRunLeaveEveryLayerFileAsItWasOrWholeNew) {
     ASSERT_EQ(whole_new[0].size(), 52u + 8 * kColumns * kRows);
   }
 
+  // When the interrupt is sent: after the third layer's temporary file is made (held after each
+  // write); while layer 3's missing file is tried at its open, which makes it and removes it again,
+  // after two temporary files (held after each close); after the second layer's file has taken its
+  // place (held after each rename).
+  enum class Midway { kThirdLayerWritten, kThirdLayerTried, kSecondLayerInPlace };
   struct Case {
     std::string held;  // the call after which strace holds the program
+    Midway midway;
     int signal_number;
   };
-  for (const Case& c : {Case{"writev", SIGINT}, Case{"writev", SIGHUP}, Case{"rename", SIGTERM},
-                        Case{"rename", SIGINT}}) {
-    const bool renames = c.held == "rename";
+  const std::vector<Case> cases = {
+      {"writev", Midway::kThirdLayerWritten, SIGINT},
+      {"writev", Midway::kThirdLayerWritten, SIGHUP},
+      {"close", Midway::kThirdLayerTried, SIGTERM},
+      {"rename", Midway::kSecondLayerInPlace, SIGTERM},
+      {"rename", Midway::kSecondLayerInPlace, SIGINT},
+  };
+  for (const Case& c : cases) {
+    const bool renames = c.midway == Midway::kSecondLayerInPlace;
     SCOPED_TRACE("held after each " + c.held + ", signal " + std::to_string(c.signal_number));
     TempDir dir;
     write_file(dir.file("run.bin"), input);
@@ -289,8 +302,18 @@ TEST(Interrupts, DuringALayeredRunLeaveEveryLayerFileAsItWasOrWholeNew) {
       pid_t program = 0;
       while (!has_ended(tracer) && time(nullptr) < deadline) {
         if (program == 0) program = child_of(tracer);
-        const bool midway = renames ? read_file_or_none(dir.file(layer_file(2))) == whole_new[1]
-                                    : temporaries_in(dir) >= 3;
+        bool midway = false;
+        switch (c.midway) {
+          case Midway::kThirdLayerWritten:
+            midway = temporaries_in(dir) >= 3;
+            break;
+          case Midway::kThirdLayerTried:
+            midway = file_exists(dir.file(layer_file(3))) && temporaries_in(dir) >= 2;
+            break;
+          case Midway::kSecondLayerInPlace:
+            midway = read_file_or_none(dir.file(layer_file(2))) == whole_new[1];
+            break;
+        }
         if (program != 0 && midway) {
           sent = kill(program, c.signal_number) == 0;
           break;
