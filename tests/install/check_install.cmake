@@ -41,9 +41,10 @@ file(READ ${SOURCE_DIR}/README.md source_readme)
 if(NOT readme STREQUAL source_readme)
   message(FATAL_ERROR "the installed README.md is not the source tree's")
 endif()
-# Counted by its line ends: file(STRINGS) would split a line at every semicolon.
-string(REGEX MATCHALL "\n" readme_lines "${source_readme}")
-list(LENGTH readme_lines readme_length)
+file(STRINGS ${SOURCE_DIR}/README.md readme_lines)
+# Counted by its line ends: file(STRINGS) splits a line at every semicolon.
+string(REGEX MATCHALL "\n" readme_ends "${source_readme}")
+list(LENGTH readme_ends readme_length)
 if(readme_length GREATER 150)
   message(FATAL_ERROR "README.md, the users' page, has ${readme_length} lines, more than 150")
 endif()
