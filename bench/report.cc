@@ -316,6 +316,9 @@ void print_double_report(const std::vector<DoubleCase>& cases) {
       std::printf("  %-22s double/classic, of the ratios to cat: %s: %s\n", "",
                   spread_text(s, false).c_str(),
                   worse ? "worse than the classic file's" : "within the classic file's");
+      // And of the program's own times: what the double file's greater bytes cost it.
+      std::printf("  %-22s double/classic, of the program's times: %s\n", "",
+                  spread_text(spread(per_round(d.program, k.program)), false).c_str());
     }
   }
 }

@@ -34,7 +34,8 @@ void print_file_report(const Collector& collector, const Shape& grid,
                        const std::string& baseline);
 
 // The table of the double-precision cases that ran: each file's program and cat, their ratio with
-// its interval, for the double file with --layered too, and the ratio of the two files' ratios.
+// its interval, for the double file with --layered too, and the ratio of the two files' ratios and
+// of the two files' program times.
 void print_double_report(const std::vector<DoubleCase>& cases);
 
 // The table of the shape cases that ran, the details behind it, the runs against the baseline
