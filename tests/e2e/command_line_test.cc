@@ -327,6 +327,14 @@ TEST(CommandLineForm, WrongArgumentsEndWithStatus2AndTheUsage) {
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.output.substr(0, lines(kUsage).size()), lines(kUsage));
     EXPECT_NE(r.output.find("--layers N"), std::string::npos);
+    // Every option once in the list of options, --layout among them.
+    for (const char* option : {"\n  --layout classic|double", "\n  --style 1|2 ", "\n  --for mf6 ",
+                               "\n  --layered ", "\n  -q, --quiet "}) {
+      const std::string line = lines(option);
+      const std::size_t at = r.output.find(line);
+      EXPECT_NE(at, std::string::npos) << option;
+      EXPECT_EQ(r.output.find(line, at + 1), std::string::npos) << option << " twice";
+    }
     EXPECT_EQ(r.error, "");
   }
   const ProgramResult version = finalcon_with(dir, {"--version"});
