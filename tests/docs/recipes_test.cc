@@ -402,6 +402,30 @@ TEST(Recipes, TheManualsShellLoopMakesEveryFoldersRestartFileAndNamesTheOthers) 
             "(offset 972)\n");
 }
 
+TEST(Recipes, TheManualsPipeExampleReadsACompressedDoublePrecisionFileAsItComes) {
+  Commands commands;
+  const std::string recipe = manual_example(".SS A double-precision file from a pipe");
+  TempDir dir;
+  ProgramRun gen;
+  gen.directory = dir.path();
+  gen.program = UCNGEN_PROGRAM;
+  gen.arguments = {"--layout", "double", "20", "30", "3", "4", "gwt.ucn"};
+  gen.check_directory = false;
+  ASSERT_EQ(testing::run_program(gen).exit_status, 0);
+  // The restart file of the file itself, told from it.
+  const ProgramResult told = run_script(commands, dir.path(), "finalcon -q gwt.ucn told.bin\n");
+  ASSERT_EQ(told.exit_status, 0) << told.error;
+  ASSERT_EQ(run_script(commands, dir.path(), "gzip gwt.ucn\n").exit_status, 0);
+  const ProgramResult r = run_script(commands, dir.path(), recipe);
+  EXPECT_EQ(r.exit_status, 0) << r.error;
+  EXPECT_EQ(read_file(dir.file("restart.bin")), read_file(dir.file("told.bin")));
+  EXPECT_TRUE(
+      r.output.starts_with("Wrote restart.bin: initial concentrations of 3 layers of 20 x "
+                           "30 cells, time 20 (step 2, period 2, period time 10), from 12 "
+                           "pairs of /dev/stdin\n"))
+      << r.output;
+}
+
 TEST(Recipes, TheManualsPythonExampleChecksTheStatus) {
   Commands commands;
   std::string recipe = manual_example(".SS From Python");
