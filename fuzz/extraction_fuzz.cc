@@ -30,10 +30,10 @@
 // The layout rule (format/file_shape.h) runs on the input file's bytes: it never fails, and a
 // file it tells as a double stream is one by the target's reading, with a whole first pair and no
 // header of another grid among the pairs it walks; read as one with the grid it tells and the
-// layers from the file, as the command line reads it, every scan gives the target's reading. A
-// file that is a double stream by that reading throughout (every pair whole, of one positive grid,
-// a layer of 1 or more and a printable text), not one starting as a record-framed file would, is
-// told as a double stream.
+// layers from the file, as the command line reads it (in one record, or layered when the case is
+// of the layered form), every scan gives the target's reading. A file that is a double stream by
+// that reading throughout (every pair whole, of one positive grid, a layer of 1 or more and a
+// printable text), not one starting as a record-framed file would, is told as a double stream.
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -114,6 +114,8 @@ struct RunSetting {
   RestartForm form = RestartForm::kClassic;
   GridSize grid;
   Layers layers = Layers::kGiven;
+  // With the layers from the file, of the layered form: the layer files looked at afterwards.
+  std::int32_t file_layers = 0;
   bool old_output = false;
   bool same_file = false;
   InputChange change = InputChange::kNone;
@@ -132,11 +134,11 @@ RunSetting setting_of(const ExtractionCase& c) {
   return s;
 }
 
-// The output files of a run with the grid's layers (with layers from the file: one record only).
+// The output files of a run: of the grid's layers, or of file_layers with the layers from the file.
 std::vector<std::string> output_names(const RunSetting& s) {
   const testing::TempDir& dir = directory();
   return restart_file_names(dir.file(s.same_file ? "same.ucn" : "out.ucn"), s.form,
-                            s.grid.layer_count);
+                            s.layers == Layers::kFromFile ? s.file_layers : s.grid.layer_count);
 }
 
 // The input file: for the same file, the output's (layer 1's) name.
@@ -388,14 +390,23 @@ const char* end_name(StreamReading::End end) {
 }
 
 // A run of a double stream against the target's reading of it: the same end, and when written
-// the initial-concentration files of the reading, byte for byte.
+// the initial-concentration files of the reading, byte for byte (with the layers from the file,
+// layered: those of the layers found, and no file of the next layer); when not, no file (with
+// the layers given check_result looks at the files).
 void check_against_reading(const Result& r, const StreamReading& reading, const RunSetting& s) {
   expect(same_end(r, reading), describe(r) + ", where the reading of the double stream ends " +
                                    end_name(reading.end) + " after " +
                                    std::to_string(reading.pairs) + " pairs");
-  if (reading.end != StreamReading::End::kWritten) return;
-  const std::vector<std::string> expected = initial_files(
-      reading, s.grid.column_count, s.grid.row_count, s.form == RestartForm::kInitialLayered);
+  const bool from_file = s.layers == Layers::kFromFile;
+  if (reading.end != StreamReading::End::kWritten) {
+    for (const std::string& output : r.outputs) {
+      expect(!from_file || output == testing::kNoFile, describe(r) + ": a file was written");
+    }
+    return;
+  }
+  std::vector<std::string> expected = initial_files(reading, s.grid.column_count, s.grid.row_count,
+                                                    s.form == RestartForm::kInitialLayered);
+  if (from_file && s.form == RestartForm::kInitialLayered) expected.push_back(testing::kNoFile);
   expect(r.outputs == expected, describe(r) + ": not the initial-concentration files of the " +
                                     std::to_string(reading.pairs) + " pairs read");
 }
@@ -473,8 +484,12 @@ bool grid_stays_small(const std::string& file, const LayerGrid& grid) {
   return true;
 }
 
-// The layout rule on the input file's bytes, and a file it tells as a double stream read as one.
-void check_shape(const std::string& file) {
+// The most layer files a run with the layers from the file is asked for: more give one record.
+constexpr std::int32_t kMostLayerFiles = 64;
+
+// The layout rule on the input file's bytes, and a file it tells as a double stream read as one,
+// in one record or layered.
+void check_shape(const std::string& file, bool layered) {
   const std::size_t head_size = file.size() < kShapeHeadBytes ? file.size() : kShapeHeadBytes;
   const auto head = std::as_bytes(std::span(file.data(), head_size));
   const ShapeOfFile shape = shape_of(
@@ -527,9 +542,11 @@ void check_shape(const std::string& file) {
       {Layout::kDoubleStream, grid.columns, grid.rows, 0, layer_bytes});
   RunSetting s;
   s.layout = Layout::kDoubleStream;
-  s.form = RestartForm::kInitialRecord;
+  s.form = layered && reading.layers <= kMostLayerFiles ? RestartForm::kInitialLayered
+                                                        : RestartForm::kInitialRecord;
   s.grid = {grid.columns, grid.rows, guess};
   s.layers = Layers::kFromFile;
+  s.file_layers = reading.layers + 1;
   check_against_reading(extract_by_every_scan(s, file), reading, s);
 }
 
@@ -552,6 +569,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check_against_classic(c, sequential);
     }
   }
-  check_shape(c.file);
+  check_shape(c.file, c.layered);
   return 0;
 }
