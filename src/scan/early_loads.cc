@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "format/grid_size.h"
+#include "scan/helper_threads.h"
 
 namespace finalcon {
 namespace {
@@ -36,10 +37,10 @@ bool EarlyLoads::start(const EarlyLoadPlan& plan, const LayerSlots& slots, std::
     loaded_.assign(static_cast<std::size_t>(plan.shape.layer_count) + 1, untouched_);
     threads_.reserve(parts);
     for (std::size_t part = 0; part < parts; ++part) {
-      threads_.emplace_back([this, part, parts] {
+      threads_.push_back(start_helper_thread([this, part, parts] {
         load(part, parts);
         done_.fetch_add(1, std::memory_order_release);
-      });
+      }));
     }
   } catch (const std::bad_alloc&) {
     if (threads_.empty()) return false;

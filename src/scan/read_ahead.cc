@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "report/invariant.h"
+#include "scan/helper_threads.h"
 
 namespace finalcon {
 namespace {
@@ -100,7 +101,8 @@ void ReadAhead::start() {
   const auto address = reinterpret_cast<std::uintptr_t>(bytes_.get());
   aligned_bytes_ = bytes_.get() + (kCacheLine - address % kCacheLine) % kCacheLine;
   try {
-    for (std::int64_t i = 0; i < helpers; ++i) threads_.emplace_back([this] { read_windows(); });
+    for (std::int64_t i = 0; i < helpers; ++i)
+      threads_.push_back(start_helper_thread([this] { read_windows(); }));
   } catch (const std::system_error&) {
     // Fewer helpers than asked for, or none: the scan reads what they do not.
   }
