@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -186,8 +187,11 @@ std::string untraced_leaks() {
   return "ASAN_OPTIONS=" + std::string(asan ? asan : "") + (asan ? ":" : "") + "detect_leaks=0";
 }
 
-// The process whose parent is `parent` (the program that strace started), or 0 while none is.
-pid_t child_of(pid_t parent) {
+// The process whose parent is `parent` and that runs `program` (the program that strace started,
+// not a child that strace starts of its own to try what the system can trace), or 0 while none is.
+pid_t child_of(pid_t parent, const std::string& program) {
+  char wanted[PATH_MAX];
+  if (realpath(program.c_str(), wanted) == nullptr) return 0;
   DIR* proc = opendir("/proc");
   pid_t found = 0;
   while (const dirent* e = proc && found == 0 ? readdir(proc) : nullptr) {
@@ -197,7 +201,13 @@ pid_t child_of(pid_t parent) {
     std::istringstream fields(line.substr(line.rfind(')') + 1));
     char state;
     pid_t ppid = 0;
-    if (fields >> state >> ppid && ppid == parent) found = static_cast<pid_t>(atoi(e->d_name));
+    if (!(fields >> state >> ppid) || ppid != parent) continue;
+    char runs[PATH_MAX];
+    const std::string exe = std::string("/proc/") + e->d_name + "/exe";
+    const ssize_t length = readlink(exe.c_str(), runs, sizeof runs - 1);
+    if (length > 0 && std::string(runs, static_cast<std::size_t>(length)) == wanted) {
+      found = static_cast<pid_t>(atoi(e->d_name));
+    }
   }
   if (proc) closedir(proc);
   return found;
@@ -301,7 +311,7 @@ TEST(Interrupts, DuringALayeredRunLeaveEveryLayerFileAsItWasOrWholeNew) {
       const time_t deadline = time(nullptr) + 30;
       pid_t program = 0;
       while (!has_ended(tracer) && time(nullptr) < deadline) {
-        if (program == 0) program = child_of(tracer);
+        if (program == 0) program = child_of(tracer, FINALCON_PROGRAM);
         bool midway = false;
         switch (c.midway) {
           case Midway::kThirdLayerWritten:
