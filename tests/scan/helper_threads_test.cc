@@ -71,6 +71,9 @@ TEST(HelperThreads, TheReadAheadsHelpersHoldTheInterrupts) {
   Disk& disk = process_disk();
   const auto handle = static_cast<Handle>(disk.open(dir.file("in.ucn"), Access::kReadOnly).value);
   const std::unique_ptr<PositionedReader> reader = disk.parallel_reader(handle);
+  // A thread started and ended first: a thread that a runtime starts with the first one (the
+  // thread sanitizer's) is there before the threads are counted.
+  std::thread([] {}).join();
   const auto before = blocked_signals_of_threads();
   std::map<std::string, std::uint64_t> helpers;
   {
