@@ -215,6 +215,30 @@ TEST(DoubleCommandLine, ACutFileAndLayersOfAnEarlierTimeAreReadAsTheClassicFiles
   EXPECT_FALSE(file_exists(dir.file("out.bin")));
 }
 
+// Without --layers the layer count is learnt from the file, from a first guess of the layers of
+// its first saved time: a file whose first time holds fewer layers than the later ones gives the
+// one record of exactly the layers it holds (the grid grew past them while it learnt them).
+TEST(DoubleCommandLine, LayersLearntBeyondTheFirstSavedTimesAreTheRecordsLayers) {
+  TempDir dir;
+  const std::string run =
+      stream_pair(stream_saved(1, 3, 2, 1), 10) + stream_pair(stream_saved(1, 3, 2, 2), 20) +
+      stream_pair(stream_saved(2, 3, 2, 1), 30) + stream_pair(stream_saved(2, 3, 2, 2), 40) +
+      stream_pair(stream_saved(2, 3, 2, 3), 50);
+  write_file(dir.file("run.bin"), run);
+  const ProgramResult r = finalcon_on(dir, {}, "run.bin", "restart.bin");
+  EXPECT_EQ(r.exit_status, 0) << r.error;
+  EXPECT_EQ(r.output.substr(0, 62),
+            "Wrote restart.bin: initial concentrations of 3 layers of 3 x 2");
+  const InitialFile f = read_initial_file(read_file(dir.file("restart.bin")), 18);
+  EXPECT_EQ(f.header.m1, 18);
+  EXPECT_EQ(f.values[17], 55u);  // layer 3's last value
+  std::string said;
+  EXPECT_EQ(tool(dir, UCNDUMP_PROGRAM,
+                 {"--check-restart", "--grid", "3,2", "--layers", "3", "restart.bin"}, &said),
+            0)
+      << said;
+}
+
 TEST(DoubleCommandLine, ForMf6WidensAClassicFileExactly) {
   TempDir dir;
   // Layer 2's last array holds a NaN, an infinity, a negative zero and a subnormal.

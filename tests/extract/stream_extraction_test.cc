@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -299,6 +300,55 @@ TEST(StreamExtraction, LayersOfAnotherTimeAndMissingLayersAreWarnedOfOnEveryScan
                   expected_record(stream_saved(4, 3, 2, 2),
                                   {stream_values(6, seed_of(1, 3)), stream_values(6, seed_of(2, 4)),
                                    stream_values(6, seed_of(3, 3)), std::string(48, '\0')}));
+      }
+    }
+  }
+}
+
+// A grid that learns its layers from the file (as the command line runs it without --layers)
+// writes the layers the file holds, whatever its first guess: one below them, which the grid
+// grows from by doubling beyond them, and one above them. The files are exactly those of the
+// layer count given, in both forms, on every scan, of a double stream and of a classic file.
+TEST(StreamExtraction, LayersLearntFromTheFileAreWrittenWhateverTheFirstGuess) {
+  // Time 1 holds layers 1 and 2, times 2 and 3 layers 1 to 3: a guess of 2 grows to 4 layers.
+  std::string classic;
+  for (std::int32_t time = 1; time <= 3; ++time) {
+    for (std::int32_t layer = 1; layer <= (time == 1 ? 2 : 3); ++layer) {
+      classic += pair(1, saved_header(layer, time, 3, 2),
+                      static_cast<std::uint32_t>(seed_of(layer, time)));
+    }
+  }
+  const struct {
+    Layout layout;
+    std::string input;
+  } inputs[] = {
+      {Layout::kDoubleStream, stream_run(3, 2, {1, 2}, 1) + stream_run(3, 2, {1, 2, 3}, 2, 2)},
+      {Layout::kClassicFramed, classic},
+  };
+  for (const auto& in : inputs) {
+    for (RestartForm form : {RestartForm::kInitialRecord, RestartForm::kInitialLayered}) {
+      const Initial given = extract_initial(in.input, in.layout, structured_grid(3, 2, 3),
+                                            ScanMode::kSequential, form);
+      ASSERT_EQ(given.end, "written");
+      ASSERT_EQ(given.files.at(0).size(),
+                form == RestartForm::kInitialRecord ? 52u + 8 * 18 : 52u + 8 * 6);
+      std::vector<std::string> names = {"in.ucn"};
+      for (const std::string& name : restart_file_names("restart.bin", form, 3))
+        names.push_back(name);
+      std::sort(names.begin(), names.end());
+      for (std::int32_t guess : {1, 2, 6}) {
+        for (ScanMode mode : kEveryMode) {
+          SCOPED_TRACE(std::string(layout_name(in.layout)) + ", guess " + std::to_string(guess) +
+                       ", mode " + std::to_string(static_cast<int>(mode)) +
+                       (form == RestartForm::kInitialRecord ? ", one record" : ", layered"));
+          TempDir dir;
+          write_file(dir.file("in.ucn"), in.input);
+          const ExtractionRun run = run_initial_extraction_on(
+              process_disk(), dir.file("in.ucn"), dir.file("restart.bin"), in.layout, form,
+              structured_grid(3, 2, guess), mode, Layers::kFromFile);
+          EXPECT_EQ(collect(run, dir, form, 3), given);
+          EXPECT_EQ(dir.entries(), names);
+        }
       }
     }
   }

@@ -72,23 +72,27 @@ ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
 
 ExtractionRun run_initial_extraction_on(Disk& disk, const std::string& input_path,
                                         const std::string& output_path, Layout layout,
-                                        RestartForm form, GridSize grid, ScanMode mode) {
+                                        RestartForm form, GridSize grid, ScanMode mode,
+                                        Layers layers) {
   Unit in_unit(disk, unit::kInputFile);
-  const std::vector<std::string> names = restart_file_names(output_path, form, grid.layer_count);
   std::vector<std::unique_ptr<Unit>> units;
   std::vector<Unit*> outputs;
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    units.push_back(std::make_unique<Unit>(disk, unit::kOutputFile));
-    outputs.push_back(units.back().get());
-  }
+  // The files of `count` layers (the one file of the one-record form), opened.
+  auto open_outputs = [&](std::int32_t count) {
+    for (const std::string& name : restart_file_names(output_path, form, count)) {
+      units.push_back(std::make_unique<Unit>(disk, unit::kOutputFile));
+      outputs.push_back(units.back().get());
+      outputs.back()->open(make_name_field(name), Style::kRaw, statement::kOpenOutput,
+                           IfMissing::kCreate, &in_unit);
+    }
+  };
+  // The layered files of layers learnt from the file are known after the scan only.
+  const bool files_after_scan = form == RestartForm::kInitialLayered && layers == Layers::kFromFile;
   return run_units(in_unit, outputs, [&](ConsoleOutput&, ExtractionRun& r) {
     in_unit.open(make_name_field(input_path), record_style(layout), statement::kOpenInput,
                  IfMissing::kFail);
-    for (std::size_t k = 0; k < names.size(); ++k) {
-      outputs[k]->open(make_name_field(names[k]), Style::kRaw, statement::kOpenOutput,
-                       IfMissing::kCreate, &in_unit);
-    }
-    Extraction extraction(in_unit, layout, grid, mode);
+    if (!files_after_scan) open_outputs(grid.layer_count);
+    Extraction extraction(in_unit, layout, grid, mode, layers);
     if (!extraction.reserve()) {
       r.end = "memory";
       return;
@@ -97,8 +101,9 @@ ExtractionRun run_initial_extraction_on(Disk& disk, const std::string& input_pat
       r.end = "inconsistent";
       return;
     }
+    if (files_after_scan) open_outputs(extraction.layer_count());
     if (form == RestartForm::kInitialLayered) {
-      for (std::int32_t k = 1; k <= grid.layer_count; ++k) {
+      for (std::int32_t k = 1; k <= extraction.layer_count(); ++k) {
         extraction.write_initial_layer(*outputs[static_cast<std::size_t>(k - 1)], k);
       }
     } else {

@@ -33,10 +33,12 @@ ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
 
 // The same with an input of `layout` written in the initial-concentration `form` (one record to
 // `output_path`, or one file per layer named from it, extract/restart_files.h): the input unit
-// in the layout's record style, each output in the raw style, replaced at the end as one.
+// in the layout's record style, each output in the raw style, replaced at the end as one. With
+// Layers::kFromFile the layered files are those of the layers learnt, opened after the scan.
 ExtractionRun run_initial_extraction_on(Disk& disk, const std::string& input_path,
                                         const std::string& output_path, Layout layout,
                                         RestartForm form, GridSize grid,
-                                        ScanMode mode = ScanMode::kAuto);
+                                        ScanMode mode = ScanMode::kAuto,
+                                        Layers layers = Layers::kGiven);
 
 }  // namespace finalcon::testing
