@@ -570,5 +570,31 @@ TEST(StreamExtraction, ClassicFileForTheDoubleStreamIsWidenedExactly) {
   }
 }
 
+// Layers of more values than the write-out widens at a time (9000 of 100 x 90): every value is
+// widened from its own place, the one record's and each layer file's, on every scan.
+TEST(StreamExtraction, ClassicLayersOfManyValuesAreWidenedValueByValue) {
+  const std::size_t cells = 100 * 90;
+  std::string input, wide[2];
+  for (std::int32_t layer = 1; layer <= 2; ++layer) {
+    const auto seed = static_cast<std::uint32_t>(0x3f800000 + 20000 * layer);
+    input += pair(2, saved_header(layer, 1, 100, 90), seed);
+    for (std::size_t i = 0; i < cells; ++i) {
+      const float v = std::bit_cast<float>(seed + static_cast<std::uint32_t>(i));
+      wide[layer - 1] += le64(std::bit_cast<std::uint64_t>(static_cast<double>(v)));
+    }
+  }
+  for (ScanMode mode : kEveryMode) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
+    const Initial one =
+        extract_initial(input, Layout::kClassicRaw, structured_grid(100, 90, 2), mode);
+    ASSERT_EQ(one.files.at(0).size(), 52 + 16 * cells);
+    EXPECT_TRUE(one.files.at(0).substr(52) == wide[0] + wide[1]);
+    const Initial layered = extract_initial(input, Layout::kClassicRaw, structured_grid(100, 90, 2),
+                                            mode, RestartForm::kInitialLayered);
+    ASSERT_EQ(layered.files.size(), 2u);
+    for (int k = 0; k < 2; ++k) EXPECT_TRUE(layered.files[k].substr(52) == wide[k]) << k;
+  }
+}
+
 }  // namespace
 }  // namespace finalcon

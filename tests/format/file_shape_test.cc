@@ -250,6 +250,12 @@ TEST(FileShapeRule, TellsADoubleStreamByItsFirstPairAndTheWalkOverThePairsAfterI
        dis_pair,
        {dis_pair}},
       {"layer 0", stream_pair(fields(4, 3, 0), 1), ShapeFound::kNeither, {}, std::nullopt, {}},
+      {"zero m1",
+       testing::stream_header_bytes(fields(0, 3, 1)),
+       ShapeFound::kNeither,
+       {},
+       std::nullopt,
+       {}},
       {"zero m2",
        testing::stream_header_bytes(fields(4, 0, 1)),
        ShapeFound::kNeither,
@@ -318,6 +324,18 @@ TEST(FileShapeRule, ClassicFilesAreNeverTakenForADoubleStream) {
       shape_of(head_of(framed_wide), [](std::uint64_t) { return false; });
   EXPECT_EQ(wide_found.found, ShapeFound::kShape);
   EXPECT_EQ(wide_found.shape.layout, Layout::kClassicFramed);
+  // The same with a stream header that fits (M1, M2, M3 = rows 1, layer 1, the trailing 44),
+  // whose first pair is not in the file.
+  HeaderFields wide_fits = wide;
+  wide_fits.rows = 1;
+  wide_fits.layer = 1;
+  const std::string framed_wide_fits = framed(header_payload(wide_fits));
+  ASSERT_TRUE(stream_header_fits(stream_header_from(framed_wide_fits.data())));
+  const ShapeOfFile wide_fits_found =
+      shape_of(head_of(framed_wide_fits), [](std::uint64_t) { return false; });
+  EXPECT_EQ(wide_fits_found.found, ShapeFound::kShape);
+  EXPECT_EQ(wide_fits_found.shape.layout, Layout::kClassicFramed);
+  EXPECT_EQ(wide_fits_found.shape.grid, (LayerGrid{0x20202020, 1}));
 }
 
 TEST(FileShapeRule, FirstGridOfTheDoubleStreamIsItsFirstHeadersShape) {

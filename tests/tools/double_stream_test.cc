@@ -469,15 +469,44 @@ TEST(CheckRestartDouble, LayeredFilesPassOnlyWithEveryLayerWholeAndOfOneTime) {
   EXPECT_EQ(bad.error, "");
 }
 
+// Each saved-result field of a layer file that differs from layer 1's is named: layers 2 to 6
+// differ in one field each, 7 in two and 8 in three.
+TEST(CheckRestartDouble, LayeredFilesOfAnotherSavedResultFieldAreNamedByIt) {
+  TempDir dir;
+  const StreamFields first = fields(2, 5, 5, 25, 3, 2, 1);
+  for (std::int32_t k = 1; k <= 8; ++k) {
+    StreamFields h = first;
+    h.m3 = k;
+    if (k == 2 || k == 7 || k == 8) h.kstp = 3;
+    if (k == 3 || k == 8) h.kper = 6;
+    if (k == 4) h.pertim_bits = bits(5.5);
+    if (k == 5) h.totim_bits = bits(25.5);
+    if (k == 6 || k == 7 || k == 8) h.text = "TEMPERATURE     ";
+    write_file(dir.file("restart.L" + std::to_string(k) + ".bin"),
+               stream_header_bytes(h) + testing::stream_values(6, 0x3FF0000000000000u));
+  }
+  ProgramResult r = ucndump(
+      dir, {"--check-restart", "--layered", "--grid", "3,2", "--layers", "8", "restart.bin"});
+  EXPECT_EQ(r.exit_status, 1);
+  std::string lines;
+  const char* differ[] = {
+      "kstp", "kper", "pertim", "totim", "text", "kstp and text", "kstp, kper and text"};
+  for (std::int32_t k = 2; k <= 8; ++k) {
+    lines += "layer " + std::to_string(k) + " (restart.L" + std::to_string(k) +
+             ".bin): header fields differ: another " + differ[k - 2] + " than layer 1\n";
+  }
+  EXPECT_EQ(r.output, not_a_restart(lines));
+  EXPECT_EQ(r.error, "");
+}
+
 TEST(CheckRestartDouble, LayeredFilesAreNamedWithTheLayerBeforeTheExtension) {
   struct Case {
     const char* given;
     const char* first;
   };
-  const Case cases[] = {{"restart.bin", "restart.L1.bin"},
-                        {"restart", "restart.L1"},
-                        {"run.1.bin", "run.1.L1.bin"},
-                        {"sub.d/restart", "sub.d/restart.L1"}};
+  const Case cases[] = {{"restart.bin", "restart.L1.bin"}, {"restart", "restart.L1"},
+                        {"run.1.bin", "run.1.L1.bin"},     {"sub.d/restart", "sub.d/restart.L1"},
+                        {".restart", ".restart.L1"},       {"sub.d/.restart", "sub.d/.restart.L1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);
     TempDir dir;
