@@ -183,6 +183,8 @@ TEST(FileShapeRule, TellsADoubleStreamByItsFirstPairAndTheWalkOverThePairsAfterI
                           stream_pair(fields(9, 9, 2), 5);  // beyond the walk
   testing::StreamFields unprintable = fields(4, 3, 2);
   unprintable.text[3] = '\x01';
+  testing::StreamFields beyond_tilde = fields(4, 3, 1);  // DEL, the first byte above '~'
+  beyond_tilde.text = "CONC T1        \x7f";
   testing::StreamFields step_44 = fields(4, 3, 44);  // 44 at offsets 0 and 48
   step_44.kstp = 44;
   struct Case {
@@ -269,6 +271,12 @@ TEST(FileShapeRule, TellsADoubleStreamByItsFirstPairAndTheWalkOverThePairsAfterI
        std::nullopt,
        {}},
       {"unprintable text", stream_pair(unprintable, 1), ShapeFound::kNeither, {}, std::nullopt, {}},
+      {"a text byte above '~'",
+       stream_pair(beyond_tilde, 1),
+       ShapeFound::kNeither,
+       {},
+       std::nullopt,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
