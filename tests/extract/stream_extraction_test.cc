@@ -354,6 +354,29 @@ TEST(StreamExtraction, LayersLearntFromTheFileAreWrittenWhateverTheFirstGuess) {
   }
 }
 
+// A grid whose bytes no signed 32-bit count holds (2^28 values of 8 bytes, though as many 4-byte
+// values would fit) is the memory shortage, given or reached while learning the layers from
+// the file (a header of layer 256 of 2^20 cells), and nothing is written.
+TEST(StreamExtraction, GridOfMoreBytesThanASigned32BitCountIsTheMemoryShortage) {
+  const std::string small = stream_pair(stream_saved(1, 3, 2, 1), 1);
+  for (GridSize g : {unstructured_grid(268435456), structured_grid(16384, 16384, 1),
+                     structured_grid(8192, 8192, 4)}) {
+    const Initial e = extract_initial(small, Layout::kDoubleStream, g, ScanMode::kAuto,
+                                      RestartForm::kInitialRecord, "old");
+    EXPECT_EQ(e.end, "memory") << g.column_count << " x " << g.row_count << " x " << g.layer_count;
+    EXPECT_EQ(e.files.at(0), "old");
+  }
+  for (ScanMode mode : {ScanMode::kSequential, ScanMode::kAuto}) {
+    TempDir dir;
+    write_file(dir.file("in.ucn"), stream_header_bytes(stream_saved(1, 1024, 1024, 256)));
+    const ExtractionRun run = run_initial_extraction_on(
+        process_disk(), dir.file("in.ucn"), dir.file("restart.bin"), Layout::kDoubleStream,
+        RestartForm::kInitialRecord, structured_grid(1024, 1024, 1), mode, Layers::kFromFile);
+    EXPECT_EQ(run.end, "memory") << static_cast<int>(mode);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.ucn"});
+  }
+}
+
 // A file that another program changes after the scan has seen its pairs (run again, cut, grown)
 // is scanned again from its start: every skip-ahead scan gives the sequential scan's restart of
 // the changed file. Small layers (walked in a view) and large ones (passed over).

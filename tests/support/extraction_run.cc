@@ -97,8 +97,9 @@ ExtractionRun run_initial_extraction_on(Disk& disk, const std::string& input_pat
       r.end = "memory";
       return;
     }
-    if (extraction.scan() != ScanEnd::kScanned) {
-      r.end = "inconsistent";
+    const ScanEnd scanned = extraction.scan();
+    if (scanned != ScanEnd::kScanned) {
+      r.end = scanned == ScanEnd::kBeyondMemory ? "memory" : "inconsistent";
       return;
     }
     if (files_after_scan) open_outputs(extraction.layer_count());
