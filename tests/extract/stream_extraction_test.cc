@@ -179,6 +179,8 @@ TEST(StreamExtraction, LayeredFilesAreNamedWithTheLayerBeforeTheExtension) {
   EXPECT_EQ(griddata_block({"r.L1.bin", "my run's r.L2.bin"}, true),
             "BEGIN GRIDDATA\n  STRT LAYERED\n    OPEN/CLOSE r.L1.bin (BINARY)\n"
             "    OPEN/CLOSE 'my run''s r.L2.bin' (BINARY)\nEND GRIDDATA\n");
+  EXPECT_EQ(griddata_block({"tab\tr.bin"}, false),
+            "BEGIN GRIDDATA\n  STRT\n    OPEN/CLOSE 'tab\tr.bin' (BINARY)\nEND GRIDDATA\n");
 }
 
 // Inactive (1e30) and dry (-1e30) cells, NaNs, zeros of both signs and the smallest subnormal are
