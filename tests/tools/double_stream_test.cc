@@ -184,6 +184,22 @@ TEST(UcndumpDouble, ListsTheFieldsAndCountsInactiveAndDryCellsApartFromTheSummar
             "2 pairs in 200 bytes, layer indexes 1-2\n");
 }
 
+// Only exactly 1e30 and -1e30 are inactive and dry: the reals next to them are values (their
+// sum is 0).
+TEST(UcndumpDouble, OnlyExactly1e30AndMinus1e30AreInactiveAndDry) {
+  TempDir dir;
+  write_file(dir.file("f"), stream_header_bytes(fields(2, 5, 0.25, 12.5, 6, 1, 1)) +
+                                doubles({std::nextafter(1e30, 2e30), 1e30, -1e30, 4, 4,
+                                         std::nextafter(-1e30, -2e30)}));
+  ProgramResult r = ucndump(dir, {"f"});
+  ASSERT_EQ(r.exit_status, 0) << r.error;
+  const std::string line = r.output.substr(r.output.find("\n     1 ") + 1);
+  EXPECT_EQ(line.substr(line.find("  1        1")),
+            "  1        1        1  -1.0000000E+30   1.0000000E+30   0.0000000E+00\n"
+            "1 pairs in 100 bytes, layer indexes 1\n")
+      << r.output;
+}
+
 TEST(UcndumpDouble, ACutFileIsListedUpToTheCutAndReportedThere) {
   TempDir dir;
   ASSERT_EQ(ucngen(dir, {"--layout", "double", "3", "2", "2", "3", "whole"}).exit_status, 0);
