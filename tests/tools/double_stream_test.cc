@@ -324,6 +324,8 @@ TEST(UcnconvertDouble, SelectionsKeepTheirPairsBitForBitInTheirOwnLayout) {
       {{"--time", "2"}, ""},
       {{"--step", "4,14"}, pairs({7, 8})},
       {{"--step", "14,4"}, ""},
+      {{"--step", "4,13"}, ""},  // KSTP of one time, KPER of another
+      {{"--step", "3,14"}, ""},
       {{"--last"}, pairs({7, 8})},
       {{"--time", "0.1", "--last"}, pairs({1, 2, 7, 8})},
       {{}, in},
