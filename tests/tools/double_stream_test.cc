@@ -138,6 +138,20 @@ TEST(UcngenDouble, MarksInactiveAndDryCellsOfEveryLayerWithTheirExactValues) {
       EXPECT_EQ(bits(p.values[layer + 2]), bits(-1e30));
     }
   }
+  // The first N and the last N cells of each layer, and no other.
+  ASSERT_EQ(
+      ucngen(dir, {"--layout", "double", "--inactive", "1", "--dry", "2", "5", "1", "2", "2", "g"})
+          .exit_status,
+      0);
+  const std::vector<Pair> pairs = pairs_of(read_file(dir.file("g")));
+  ASSERT_EQ(pairs.size(), 4u);
+  for (const Pair& p : pairs) {
+    ASSERT_EQ(p.values.size(), 5u);
+    EXPECT_EQ(bits(p.values[0]), bits(1e30));
+    for (std::size_t n : {1u, 2u}) EXPECT_LT(std::fabs(p.values[n]), 1e29) << n;
+    EXPECT_EQ(bits(p.values[3]), bits(-1e30));
+    EXPECT_EQ(bits(p.values[4]), bits(-1e30));
+  }
 }
 
 TEST(UcngenDouble, ItsListingIsWhatUcndumpReadsBackExactly) {
