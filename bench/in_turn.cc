@@ -6,6 +6,14 @@
 
 namespace bench {
 
+void register_rounds(const std::string& name, int rounds,
+                     std::function<void(benchmark::State&)> run) {
+  benchmark::RegisterBenchmark(name.c_str(), std::move(run))
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(rounds);
+}
+
 InTurn::InTurn(const std::string& answers, const Builds& builds, Child yardstick)
     : program_({builds.program}, answers, "/dev/null"), yardstick_(std::move(yardstick)) {
   if (!builds.baseline.empty()) {
@@ -18,6 +26,11 @@ InTurn::InTurn(const std::string& answers, const Builds& builds, Child yardstick
 InTurn::InTurn(Child program, Child other, Child yardstick)
     : program_(std::move(program)), baseline_(std::move(other)), yardstick_(std::move(yardstick)) {
   order_ = {kProgram, kBaseline, kYardstick};
+}
+
+InTurn::InTurn(Child program, Child yardstick)
+    : program_(std::move(program)), yardstick_(std::move(yardstick)) {
+  order_ = {kProgram, kYardstick};
 }
 
 void InTurn::round(InTurnRuns& runs) {

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@
 
 namespace bench {
 
+// Registers with the benchmark library the case `name` of `rounds` iterations, each timed by the
+// case itself (in milliseconds), that `run` runs.
+void register_rounds(const std::string& name, int rounds,
+                     std::function<void(benchmark::State&)> run);
+
 class InTurn {
  public:
   // The program and the baseline (none where builds.baseline is "") each read the answers in the
@@ -24,6 +30,8 @@ class InTurn {
   // `program`, `other` in the baseline's place and `yardstick`: another pair of commands to
   // compare, such as the command-line form and the dialogue of one build.
   InTurn(Child program, Child other, Child yardstick);
+  // `program` and `yardstick` alone, as the program without a baseline.
+  InTurn(Child program, Child yardstick);
 
   // Runs one round and adds what each command used to `runs`.
   void round(InTurnRuns& runs);

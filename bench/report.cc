@@ -44,6 +44,15 @@ std::string verdict(double r, double most) {
   return (r <= most ? " (met: <= " : " (missed: > ") + ratio_text(most) + ")";
 }
 
+// The median processor time of the program's runs, all its threads.
+double processor_ms(const InTurnRuns& p) {
+  std::vector<double> processor;
+  for (std::size_t i = 0; i < p.program.size(); ++i) {
+    processor.push_back(p.program_user[i] + p.program_system[i]);
+  }
+  return 1000 * median(processor);
+}
+
 // The heading of the table against the baseline build.
 void print_baseline_heading(const std::string& baseline, const char* cases) {
   std::printf(
@@ -88,8 +97,9 @@ void print_file_report(const Collector& collector, const Shape& grid,
                        const std::string& baseline) {
   const auto& s = collector.seconds;
   const double grid_mib = mib(grid.grid_bytes());
-  const bool other_cases = std::any_of(
-      s.begin(), s.end(), [](const auto& entry) { return !entry.first.starts_with("shape_"); });
+  const bool other_cases = std::any_of(s.begin(), s.end(), [](const auto& entry) {
+    return !entry.first.starts_with("shape_") && !entry.first.starts_with("double_");
+  });
   if (other_cases) {
     std::printf("\nGrid %dx%dx%d, %d saved times (%.1f MiB of values per saved time)\n",
                 grid.columns, grid.rows, grid.layers, grid.times, grid_mib);
@@ -108,7 +118,9 @@ void print_file_report(const Collector& collector, const Shape& grid,
         "regular_style1", false);
   ratio("FIFO, style 2 / cat FILE | cat:         ", "fifo_style2", "cat_pipe", false);
   for (const auto& [name, kib] : collector.peak_kib) {
-    if (converts.contains(name) || name.starts_with("shape_")) continue;
+    if (converts.contains(name) || name.starts_with("shape_") || name.starts_with("double_")) {
+      continue;
+    }
     std::printf("peak resident memory, %-28s %.1f MiB = grid + %.1f MiB\n", (name + ":").c_str(),
                 kib / 1024, kib / 1024 - grid_mib);
   }
@@ -194,14 +206,10 @@ void print_shape_report(const std::vector<ShapeCase>& cases, const std::string& 
     for (const bool two : {false, true}) {
       const InTurnRuns& p = two ? c.two : c.all;
       if (p.program.empty()) continue;
-      std::vector<double> processor;
-      for (std::size_t i = 0; i < p.program.size(); ++i) {
-        processor.push_back(p.program_user[i] + p.program_system[i]);
-      }
       std::printf(
           "  %s processor %6.2f ms (user %5.2f, system %5.2f), ratio of each pair %7s, "
           "fastest %.2f ms against %.1f ms, peak RSS %.2f MiB (grid %.2f MiB)\n",
-          label(c, two).c_str(), 1000 * median(processor), 1000 * median(p.program_user),
+          label(c, two).c_str(), processor_ms(p), 1000 * median(p.program_user),
           1000 * median(p.program_system),
           ratio_text(median(per_round(p.program, p.yardstick))).c_str(), 1000 * fastest(p.program),
           1000 * fastest(p.yardstick), p.peak_kib / 1024.0, mib(c.shape.grid_bytes()));
@@ -238,6 +246,79 @@ void print_shape_report(const std::vector<ShapeCase>& cases, const std::string& 
         const InTurnRuns& p = two ? c.two : c.all;
         if (!p.baseline.empty()) print_against_baseline(label(c, two), p);
       }
+    }
+  }
+}
+
+namespace {
+
+// "1/18.6" and its interval "(1/17.9 to 1/19.4)", or the spread's median alone below 6 rounds.
+std::string spread_text(const Spread& s, bool as_ratio) {
+  auto text = [as_ratio](double r) {
+    if (as_ratio) return ratio_text(r);
+    char number[32];
+    std::snprintf(number, sizeof number, "%.3f", r);
+    return std::string(number);
+  };
+  if (!s.has_interval) return text(s.median) + " (below 6 rounds)";
+  return text(s.median) + " (" + text(s.interval_low) + " to " + text(s.interval_high) + ")";
+}
+
+// One file's line of a double-precision case: its program's (or, with `other`, the layered form's)
+// time, the program's processor time (the layered form's is not kept), cat's time, the ratio of
+// each round's two with its interval, and the peak memory beyond a grid of `grid_bytes`.
+void print_file_line(const char* label, const char* file, double megabytes, const InTurnRuns& p,
+                     bool other, std::int64_t grid_bytes) {
+  const std::vector<double>& program = other ? p.baseline : p.program;
+  const long peak = other ? p.baseline_peak_kib : p.peak_kib;
+  char processor[32] = "";
+  if (!other) std::snprintf(processor, sizeof processor, "%.2f ms", processor_ms(p));
+  std::printf("  %-22s %-15s %5.0f MB %7.2f ms %11s %6.1f ms %-28s %6zu %5.2f MiB\n", label, file,
+              megabytes, 1000 * median(program), processor, 1000 * median(p.yardstick),
+              spread_text(spread(per_round(program, p.yardstick)), true).c_str(), program.size(),
+              peak / 1024.0 - mib(grid_bytes));
+}
+
+}  // namespace
+
+void print_double_report(const std::vector<DoubleCase>& cases) {
+  const bool any = std::any_of(cases.begin(), cases.end(), [](const DoubleCase& c) {
+    return !c.double_all.program.empty() || !c.double_two.program.empty();
+  });
+  if (!any) return;
+  std::printf(
+      "\nDouble-precision stream files beside the classic files of the same grid: each round, on "
+      "the double file finalcon --quiet IN OUT, the same with --layered and cat FILE in turn, and "
+      "on the classic file finalcon --quiet IN OUT and cat FILE in turn; against cat: the median "
+      "of the rounds' ratios program/cat and its 95%% confidence interval; 2-proc: every command "
+      "pinned to processors 0 and 1\n");
+  std::printf("  %-22s %-15s %8s %10s %11s %9s %-28s %6s %9s\n", "case", "file", "size", "program",
+              "processor", "cat", "against cat (interval)", "rounds", "RSS-grid");
+  for (const DoubleCase& c : cases) {
+    for (const bool two : {false, true}) {
+      const InTurnRuns& d = two ? c.double_two : c.double_all;
+      const InTurnRuns& k = two ? c.classic_two : c.classic_all;
+      if (d.program.empty()) continue;
+      const std::string label =
+          c.shape.name() + " x" + std::to_string(c.shape.times) + (two ? " 2-proc" : " all");
+      const std::int64_t double_grid = c.shape.grid_bytes(Layout::kDoubleStream);
+      const double double_mb = c.shape.file_bytes(Layout::kDoubleStream) / 1e6;
+      print_file_line(label.c_str(), "double", double_mb, d, false, double_grid);
+      print_file_line("", "double layered", double_mb, d, true, double_grid);
+      const std::string classic = std::string("classic ") + style_word(c.classic_style);
+      print_file_line("", classic.c_str(), c.shape.file_bytes(c.classic_style) / 1e6, k, false,
+                      c.shape.grid_bytes());
+      // Each round's double ratio to cat over its classic one: above 1 where the program takes a
+      // greater share of cat's time on the double file than on the classic one.
+      const Spread s =
+          spread(per_round(per_round(d.program, d.yardstick), per_round(k.program, k.yardstick)));
+      const bool worse = s.has_interval ? s.interval_low > 1 : s.median > 1;
+      std::printf("  %-22s double/classic, of the ratios to cat: %s: %s\n", "",
+                  spread_text(s, false).c_str(),
+                  worse ? "worse than the classic file's" : "within the classic file's");
+      // And of the program's own times: what the double file's greater bytes cost it.
+      std::printf("  %-22s double/classic, of the program's times: %s\n", "",
+                  spread_text(spread(per_round(d.program, k.program)), false).c_str());
     }
   }
 }

@@ -2,8 +2,8 @@
 // of the file cases, the peak resident memory of the program against its grid and of ucnconvert
 // against one layer, the convert cases against cp, the table of the shape cases with their details
 // and targets, and, with a baseline build, the ratio of the program to the baseline in each case
-// that ran both. Only the cases that ran are reported (a --benchmark_filter may leave some out).
-// Used from the benchmark's one thread.
+// that ran both; the double-precision cases beside the classic ones. Only the cases that ran are
+// reported (a --benchmark_filter may leave some out). Used from the benchmark's one thread.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -32,6 +32,11 @@ void print_file_report(const Collector& collector, const Shape& grid,
                        const std::map<std::string, ConvertRuns>& converts,
                        const std::map<std::string, InTurnRuns>& regular_in_turn,
                        const std::string& baseline);
+
+// The table of the double-precision cases that ran: each file's program and cat, their ratio with
+// its interval, for the double file with --layered too, and the ratio of the two files' ratios and
+// of the two files' program times.
+void print_double_report(const std::vector<DoubleCase>& cases);
 
 // The table of the shape cases that ran, the details behind it, the runs against the baseline
 // build `baseline` (if any), and the targets.

@@ -28,6 +28,17 @@ struct ShapeCase {
   InTurnRuns command_line;
 };
 
+// A double-precision case: on the double-precision stream file of `shape`, the command-line
+// form `finalcon --quiet IN OUT` (in `program`), the same with --layered (in `baseline`) and cat
+// FILE in turn; beside it, on the classic file of the same shape in `classic_style`, `finalcon
+// --quiet IN OUT` and cat FILE in turn; with all processors and on two.
+struct DoubleCase {
+  Shape shape;
+  Style classic_style;
+  InTurnRuns double_all, classic_all;
+  InTurnRuns double_two, classic_two;
+};
+
 // The times of one convert case and of the cp runs between them.
 struct ConvertRuns {
   std::vector<double> convert, cp;

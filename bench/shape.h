@@ -18,8 +18,14 @@ struct Shape {
   }
   // The bytes of the grid's final arrays.
   std::int64_t grid_bytes() const { return layer_bytes(columns, rows) * layers; }
+  std::int64_t grid_bytes(Layout layout) const {
+    return layer_bytes(layout, columns, rows) * layers;
+  }
   std::int64_t pairs() const { return std::int64_t{layers} * times; }
   std::int64_t file_bytes(Style style) const { return pairs() * pair_bytes(style, columns, rows); }
+  std::int64_t file_bytes(Layout layout) const {
+    return pairs() * pair_bytes(layout, columns, rows);
+  }
 };
 
 }  // namespace bench

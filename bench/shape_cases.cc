@@ -47,41 +47,42 @@ const std::vector<Shape>& known_shapes() {
   return shapes;
 }
 
-bool register_shape_cases(const Settings& settings, const Builds& builds) {
+std::optional<std::vector<Shape>> picked_shapes(const std::string& names) {
   std::set<std::string> picked;
-  std::stringstream names(settings.shapes);
-  for (std::string name; std::getline(names, name, ',');) picked.insert(name);
+  std::stringstream list(names);
+  for (std::string name; std::getline(list, name, ',');) picked.insert(name);
   const bool all = picked.erase("all") > 0;
   const bool none = picked.erase("none") > 0;
+  std::vector<Shape> shapes;
   for (const Shape& shape : known_shapes()) {
-    if (!(all && !none) && !picked.erase(shape.name())) continue;
-    cases.push_back({shape, Style::kRecordFramed, {}, {}, {}});
-    if (shape.columns * shape.rows * shape.layers < 40 * 40 * 10) {
-      cases.push_back({shape, Style::kRaw, {}, {}, {}});  // the raw style too
-    }
+    if ((all && !none) || picked.erase(shape.name())) shapes.push_back(shape);
   }
-  if (!picked.empty()) {
-    cases.clear();
-    return false;
+  if (!picked.empty()) return std::nullopt;
+  return shapes;
+}
+
+bool has_raw_case(const Shape& shape) {
+  return shape.columns * shape.rows * shape.layers < 40 * 40 * 10;
+}
+
+bool register_shape_cases(const Settings& settings, const Builds& builds) {
+  const std::optional<std::vector<Shape>> shapes = picked_shapes(settings.shapes);
+  if (!shapes) return false;
+  for (const Shape& shape : *shapes) {
+    cases.push_back({shape, Style::kRecordFramed, {}, {}, {}});
+    if (has_raw_case(shape)) cases.push_back({shape, Style::kRaw, {}, {}, {}});
   }
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const ShapeCase& c = cases[i];
     const std::string name = "shape_" + c.shape.name() + "_t" + std::to_string(c.shape.times) +
                              "_style" + std::to_string(style_number(c.style));
     for (const bool pinned : {false, true}) {
-      benchmark::RegisterBenchmark(
-          (pinned ? name + "_on_two_processors" : name).c_str(),
-          [i, pinned, builds](benchmark::State& s) { ShapeRounds(s, cases[i], pinned, builds); })
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(settings.pairs);
+      register_rounds(
+          pinned ? name + "_on_two_processors" : name, settings.pairs,
+          [i, pinned, builds](benchmark::State& s) { ShapeRounds(s, cases[i], pinned, builds); });
     }
-    benchmark::RegisterBenchmark(
-        (name + "_command_line").c_str(),
-        [i, builds](benchmark::State& s) { CommandLineRounds(s, cases[i], builds); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(settings.pairs);
+    register_rounds(name + "_command_line", settings.pairs,
+                    [i, builds](benchmark::State& s) { CommandLineRounds(s, cases[i], builds); });
   }
   return true;
 }

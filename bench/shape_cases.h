@@ -5,6 +5,7 @@
 // for the settings' pairs. Used from the benchmark's one thread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@ namespace bench {
 
 // The shapes, each with its number of saved times: files of 0.4 to 0.65 GB.
 const std::vector<Shape>& known_shapes();
+
+// The known shapes that `names` names (comma-separated: all, none, or names of known_shapes()), in
+// the order of known_shapes(); nothing for a name it does not know.
+std::optional<std::vector<Shape>> picked_shapes(const std::string& names);
+
+// Whether the shape has a case of the raw style besides the record-framed one: the smallest.
+bool has_raw_case(const Shape& shape);
 
 // Registers the cases of the shapes that settings.shapes names (comma-separated: all, none, or
 // names of known_shapes()), running `builds`. Returns false, registering nothing, for a name it

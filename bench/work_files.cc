@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "processes.h"
 
@@ -23,29 +24,41 @@ std::set<std::string> files_used;
 // The files whose pages this run has put in the page cache by reading them.
 std::set<std::string> files_read;
 
-// The name of the file of `shape` in `style`.
-std::string data_file(const Shape& shape, Style style) {
-  return work + "/grid" + shape.name() + "-t" + std::to_string(shape.times) + "-s" +
-         std::to_string(style_number(style)) + ".ucn";
+// The name of the file of `shape` in `layout`: a classic file's ends in its style's number
+// ("-s1.ucn"), the double stream's in "-double.ucn".
+std::string data_file(const Shape& shape, Layout layout) {
+  std::string name = work + "/grid" + shape.name() + "-t" + std::to_string(shape.times);
+  if (is_classic(layout)) {
+    name += "-s";
+    name += std::to_string(style_number(record_style(layout)));
+  } else {
+    name += "-double";
+  }
+  return name + ".ucn";
 }
 
 // Generates the file unless a file of the right size is there.
-void make_data_file(const Shape& shape, Style style) {
-  const std::string name = data_file(shape, style);
+void make_data_file(const Shape& shape, Layout layout) {
+  const std::string name = data_file(shape, layout);
   files_used.insert(name);
   struct stat st;
-  if (stat(name.c_str(), &st) == 0 && st.st_size == shape.file_bytes(style)) return;
+  if (stat(name.c_str(), &st) == 0 && st.st_size == shape.file_bytes(layout)) return;
   struct statvfs disk;
-  const std::int64_t needed = shape.file_bytes(style) + (std::int64_t{1} << 30);
+  const std::int64_t needed = shape.file_bytes(layout) + (std::int64_t{1} << 30);
   if (statvfs(work.c_str(), &disk) != 0 ||
       static_cast<std::int64_t>(disk.f_bavail) * static_cast<std::int64_t>(disk.f_frsize) <
           needed) {
     throw std::runtime_error("not enough room in " + work + " for " + name);
   }
-  Child gen({UCNGEN_PROGRAM, "--style", std::to_string(style_number(style)),
-             std::to_string(shape.columns), std::to_string(shape.rows),
-             std::to_string(shape.layers), std::to_string(shape.times), name});
-  finish(spawn(gen));
+  std::vector<std::string> command = {UCNGEN_PROGRAM};
+  if (is_classic(layout)) {
+    command.insert(command.end(), {"--style", std::to_string(style_number(record_style(layout)))});
+  } else {
+    command.insert(command.end(), {"--layout", "double"});
+  }
+  command.insert(command.end(), {std::to_string(shape.columns), std::to_string(shape.rows),
+                                 std::to_string(shape.layers), std::to_string(shape.times), name});
+  finish(spawn(Child(command)));
 }
 
 // Warms the page cache with the file, dropping its cached pages first the first time in a run.
@@ -74,11 +87,15 @@ std::string work_file(const std::string& leaf) {
   return name;
 }
 
-std::string ready_data_file(const Shape& shape, Style style) {
-  make_data_file(shape, style);
-  const std::string name = data_file(shape, style);
+std::string ready_data_file(const Shape& shape, Layout layout) {
+  make_data_file(shape, layout);
+  const std::string name = data_file(shape, layout);
   read_once(name);
   return name;
+}
+
+std::string ready_data_file(const Shape& shape, Style style) {
+  return ready_data_file(shape, layout_of(style));
 }
 
 std::string answers_file(const std::string& input, Style style, const Shape& shape) {

@@ -17,13 +17,16 @@ void use_work_directory(const std::string& directory);
 // The path of `leaf` in the work directory, remembered as used.
 std::string work_file(const std::string& leaf);
 
-// Makes the file of `shape` in `style` ready for a case and returns its name. It is generated with
-// ucngen unless a file of the right size is there from an earlier run, and begun only when the
-// disk has room for it and 1 GB to spare. Then the page cache is warmed with it: the first time in
-// a run its cached pages are dropped first and read back by cat, since pages cached as a program
-// wrote them lie in the cache otherwise than pages that a read brought in, and how they lie
-// changes the cost of reading the file in place several times over. So every run meets the file
-// as a reader of it leaves it in the cache.
+// Makes the file of `shape` in `layout` (a classic style's, or the double-precision stream) ready
+// for a case and returns its name. It is generated with ucngen unless a file of the right size is
+// there from an earlier run, and begun only when the disk has room for it and 1 GB to spare.
+// Then the page cache is warmed with it: the first time in a run its cached pages are dropped
+// first and read back by cat, since pages cached as a program wrote them lie in the cache
+// otherwise than pages that a read brought in, and how they lie changes the cost of reading the
+// file in place several times over. So every run meets the file as a reader of it leaves it in
+// the cache.
+std::string ready_data_file(const Shape& shape, Layout layout);
+// The same for the classic file of `shape` in `style`.
 std::string ready_data_file(const Shape& shape, Style style);
 
 // Writes the program's answers: the input file `input`, `style`, the output file out.ucn in the

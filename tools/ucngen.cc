@@ -119,10 +119,7 @@ constexpr ucntools::OptionSpec kOptions[] = {
 // The options of the double stream: --layout double and those that go with it.
 void parse_double_options(const ucntools::CommandLine& line, Arguments& a) {
   if (const auto layout = line.last("--layout")) {
-    if (*layout != "classic" && *layout != "double") {
-      throw ToolError("--layout must be classic or double, not '" + *layout + "'");
-    }
-    a.double_stream = *layout == "double";
+    a.double_stream = ucntools::parse_layout(*layout, "--layout") == finalcon::LayoutName::kDouble;
   }
   for (const char* option : {"--grid-type", "--inactive", "--dry"}) {
     if (line.given(option) && !a.double_stream) {

@@ -2,13 +2,15 @@
 
 #include "app/command_line.h"
 #include "app/format_values.h"
+#include "report/messages.h"
 
 namespace finalcon {
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"--style", true},    {"--grid", true},         {"--layers", true},      {"--for", true},
-    {"--layered", false}, {"--quiet", false, "-q"}, {"--help", false, "-h"}, {"--version", false}};
+    {"--style", true},        {"--grid", true},        {"--layers", true},
+    {"--layout", true},       {"--for", true},         {"--layered", false},
+    {"--quiet", false, "-q"}, {"--help", false, "-h"}, {"--version", false}};
 
 LayerGrid grid_value(const std::string& value) {
   const std::size_t comma = value.find(',');
@@ -33,8 +35,10 @@ std::string file_operand(const std::string& operand, const char* what) {
 }  // namespace
 
 const std::string_view kCommandUsage =
-    "Usage: finalcon [--style 1|2] [--grid NCOL,NROW] [--layers N] [--quiet] IN OUT\n"
-    "       finalcon [--for mf6] [--layered] [--grid NCOL,NROW] [--layers N] [--quiet] IN OUT\n"
+    "Usage: finalcon [--layout classic] [--style 1|2] [--grid NCOL,NROW] [--layers N] [--quiet]\n"
+    "                IN OUT\n"
+    "       finalcon [--layout double] [--for mf6] [--layered] [--grid NCOL,NROW] [--layers N]\n"
+    "                [--quiet] IN OUT\n"
     "       finalcon            (no arguments: the four questions on the console)\n";
 
 const std::string_view kCommandHelp =
@@ -43,11 +47,13 @@ const std::string_view kCommandHelp =
     "extraction as the questions on the console, without them: nothing is read from\n"
     "standard input.\n"
     "\n"
-    "Without --style the record style is told from IN: record-framed when it starts with a\n"
-    "length field of 44 and the 4 bytes at offset 48 hold 44 too; raw when it does not, its\n"
-    "first header's column and row counts are positive and a whole pair fits in the file.\n"
-    "Without --grid the grid is the first header's; without --layers the layer count is the\n"
-    "largest layer index in IN. IN must then be a regular file.\n"
+    "Without --layout and --style the layout is told from IN: record-framed when it starts\n"
+    "with a length field of 44 and the 4 bytes at offset 48 hold 44 too; a double-precision\n"
+    "stream as below; raw when it is neither, its first header's column and row counts are\n"
+    "positive and a whole pair fits in the file. Without --grid the grid is the first\n"
+    "header's; without --layers the layer count is the largest layer index in IN. IN must\n"
+    "then be a regular file. A pipe or a FIFO is read as it comes with --style 2, --grid\n"
+    "and --layers, or a double-precision one with --layout double, --grid and --layers.\n"
     "\n"
     "A double-precision stream IN (52-byte headers, 64-bit values, no length fields; told\n"
     "when its first headers give a positive M1, M2, an M3 of 1 or more and a printable\n"
@@ -59,16 +65,15 @@ const std::string_view kCommandHelp =
     "line on standard output.\n"
     "\n"
     "Options:\n"
+    "  --layout classic|double\n"
+    "                    the layout of IN: classic, a single-precision file of either style\n"
+    "                    (told from IN, or --style); double, a double-precision stream,\n"
+    "                    which takes no --style. A regular IN of another layout is refused\n"
     "  --style 1|2       record style of IN and OUT: 1 record-framed, every record between\n"
     "                    two 4-byte length fields; 2 raw, records back to back\n"
     "  --grid NCOL,NROW  the columns and rows of every layer\n"
     "  --layers N        the layers of OUT: a layer that IN does not hold is written with\n"
     "                    zero values (and reported); a layer index beyond N is refused\n"
-    "  --for mf6         write the double-precision initial-concentration form (the default\n"
-    "                    for a double-precision IN)\n"
-    "  --layered         that form as one file per layer, named from OUT with .L1, .L2 ...\n"
-    "                    before its extension (restart.bin: restart.L1.bin); all are written\n"
-    "                    before any is put in its place\n"
     "  --for mf6         write the double-precision initial-concentration form (the default\n"
     "                    for a double-precision IN)\n"
     "  --layered         that form as one file per layer, named from OUT with .L1, .L2 ...\n"
@@ -88,10 +93,10 @@ const std::string_view kCommandHelp =
     "\n"
     "Exit status: 0 OUT written; 4 OUT written, but some of its layers hold arrays of an\n"
     "earlier saved time or zero values (the warnings say which); 8 IN does not fit the\n"
-    "style, grid or layers (its style cannot be told, a header of other counts, a record\n"
-    "shorter than a layer), or IN or OUT is a directory or, record-framed, no regular file;\n"
-    "12 IN ends inside a pair, IN or OUT cannot be opened, read or written (a missing IN,\n"
-    "permission denied, a full disk), or the grid cannot be held in memory; 2 wrong\n"
+    "layout, style, grid or layers (its layout cannot be told, a header of other counts, a\n"
+    "record shorter than a layer), or IN or OUT is a directory or, record-framed, no regular\n"
+    "file; 12 IN ends inside a pair, IN or OUT cannot be opened, read or written (a missing\n"
+    "IN, permission denied, a full disk), or the grid cannot be held in memory; 2 wrong\n"
     "arguments. After any status but 0 and 4, OUT is as it was.\n";
 
 std::string version_line() { return std::string("finalcon ") + FINALCON_VERSION; }
@@ -104,6 +109,10 @@ CommandArguments parse_command_arguments(const std::vector<std::string>& argumen
   if (a.help || a.version) return a;
   a.quiet = line.given("--quiet");
   if (const auto style = line.last("--style")) a.style = parse_style(*style, "--style");
+  if (const auto layout = line.last("--layout")) a.layout = parse_layout(*layout, "--layout");
+  if (a.layout == LayoutName::kDouble && a.style) {
+    throw ArgumentError(std::string(command_text::kStyleWithDoubleLayout));
+  }
   if (const auto grid = line.last("--grid")) a.grid = grid_value(*grid);
   if (const auto target = line.last("--for")) {
     if (*target != "mf6") {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/format_values.h"
 #include "format/grid_size.h"
 #include "format/pair_geometry.h"
 
@@ -21,6 +22,8 @@ struct CommandArguments {
   // too; --layered: that form as one file per layer.
   bool for_double = false;
   bool layered = false;
+  // --layout: the classic layouts only, or the double-precision stream (which takes no --style).
+  std::optional<LayoutName> layout;
   std::optional<Style> style;
   std::optional<LayerGrid> grid;
   std::optional<std::int32_t> layers;
@@ -30,8 +33,8 @@ struct CommandArguments {
 
 // The arguments after the program's name. A fault throws an ArgumentError whose text is the
 // message after "finalcon: ": an unknown option (with the nearest one), a value that is not one,
-// not exactly IN and OUT, an empty name, '-' for IN or OUT (the command line reads and writes
-// named files only: IN is read twice, OUT is put in place whole).
+// --style with --layout double, not exactly IN and OUT, an empty name, '-' for IN or OUT (the
+// command line reads and writes named files only: IN is read twice, OUT is put in place whole).
 CommandArguments parse_command_arguments(const std::vector<std::string>& arguments);
 
 // The usage lines (ending in a line end), shown after a fault with "Try 'finalcon --help'.", and

@@ -109,20 +109,24 @@ class CommandRun {
 
   void extract() {
     const PathInfo info = disk_.query(a_.input);
-    const bool tells = !a_.style || !a_.grid || !a_.layers;
-    Style style = a_.style.value_or(Style::kRecordFramed);
+    const bool double_given = a_.layout == LayoutName::kDouble;
+    // What IN's start must tell: the style (of a classic file), the grid, the layer count.
+    const bool tells = (!a_.style && !double_given) || !a_.grid || !a_.layers;
+    Style style = double_given ? Style::kRaw : a_.style.value_or(Style::kRecordFramed);
     LayerGrid grid = a_.grid.value_or(LayerGrid{});
     std::int32_t layers = a_.layers.value_or(1);
-    layout_ = layout_of(style);  // the start of IN may tell another
+    // The start of IN may tell another.
+    layout_ = double_given ? Layout::kDoubleStream : layout_of(style);
     if (info.exists && info.kind == FileKind::kDirectory) {
       throw Refusal{a_.input, std::string(command_text::kInputIsADirectory),
                     message::kDirectory.severity};
     }
-    // A missing input is reported by its open below, as the dialogue reports it.
-    if (tells && info.exists) {
-      if (info.kind != FileKind::kRegular) {
-        throw Refusal{a_.input, std::string(command_text::kNotRegularInput), Severity::kError};
-      }
+    if (tells && info.exists && info.kind != FileKind::kRegular) {
+      throw Refusal{a_.input, std::string(not_regular_text()), Severity::kError};
+    }
+    // A missing input is reported by its open below, as the dialogue reports it. A layout given
+    // is checked against the start of a regular IN even with the grid and layer count given.
+    if ((tells || a_.layout) && info.exists && info.kind == FileKind::kRegular) {
       FileStart start(disk_, unit::kInputFile);
       require(start.open(a_.input), statement::kOpenInput);
       look_at_start(start, info.length, style, grid);
@@ -184,9 +188,18 @@ class CommandRun {
       return;
     }
     std::optional<LayerGrid> first;
-    const bool double_stream =
-        found_->found == ShapeFound::kShape && !is_classic(found_->shape.layout);
-    if (double_stream) {
+    const bool told = found_->found == ShapeFound::kShape;
+    const bool double_stream = told && !is_classic(found_->shape.layout);
+    const bool classic = told && is_classic(found_->shape.layout);
+    // A layout given that the start does not hold is refused as a style that does not fit.
+    if ((a_.layout == LayoutName::kDouble && classic) ||
+        (a_.layout == LayoutName::kClassic && double_stream)) {
+      const std::string_view text =
+          classic ? command_text::kClassicNamedDouble : command_text::kDoubleNamedClassic;
+      throw Refusal{a_.input, std::string(text) + "; " + looks_text(found_->shape, "--style"),
+                    message::kInconsistency.severity};
+    }
+    if (double_stream || a_.layout == LayoutName::kDouble) {
       // A record style is a classic file's: given for a double stream, it is a mistake.
       if (a_.style) {
         throw Refusal{a_.input, std::string(command_text::kStyleOfDoubleStream), Severity::kError,
@@ -194,22 +207,37 @@ class CommandRun {
       }
       layout_ = Layout::kDoubleStream;
       style = Style::kRaw;
-      first = found_->shape.grid;
+      first = double_stream ? std::optional(found_->shape.grid)
+                            : first_grid(bytes, Layout::kDoubleStream);
     } else if (a_.style) {
       layout_ = layout_of(style);
       first = first_grid(bytes, style);
-    } else if (found_->found == ShapeFound::kShape && is_classic(found_->shape.layout)) {
+    } else if (classic) {
       style = record_style(found_->shape.layout);
       layout_ = found_->shape.layout;
       first = found_->shape.grid;
     } else {
-      throw Refusal{a_.input, unknown_style_text("--style"), Severity::kError};
+      // Named classic, the file can only be given a style; else a double stream's layout too.
+      throw Refusal{a_.input,
+                    a_.layout == LayoutName::kClassic ? unknown_style_text("--style")
+                                                      : unknown_layout_text("--style"),
+                    Severity::kError};
     }
     if (a_.grid) return;
     if (!first) {
-      throw Refusal{a_.input, std::string(command_text::kGridNotTold) + hint(), Severity::kError};
+      const std::string_view text =
+          is_classic(layout_) ? command_text::kGridNotTold : command_text::kStreamGridNotTold;
+      throw Refusal{a_.input, std::string(text) + hint(), Severity::kError};
     }
     grid = *first;
+  }
+
+  // The refusal of an IN that is no regular file, whose start would be read: what to give to
+  // read it as it comes, in the layout given.
+  std::string_view not_regular_text() const {
+    if (a_.layout == LayoutName::kDouble) return command_text::kNotRegularDoubleInput;
+    if (a_.layout == LayoutName::kClassic || a_.style) return command_text::kNotRegularClassicInput;
+    return command_text::kNotRegularInput;
   }
 
   // "; the file looks record-framed (--style 1) with 20 x 30 cells" where a style or a grid was
@@ -279,8 +307,7 @@ class CommandRun {
     switch (cause.status) {
       case read_status::kEndOfFile:
         text = cause.place.pair == 0 ? std::string("the file ends before the scan's end")
-               : empty_ || (cause.place.pair == 1 && !cause.place.values &&
-                            disk_.query(a_.input).length == 0)
+               : empty_ || (cause.place.pair == 1 && !cause.place.values && input_is_empty())
                    ? std::string(command_text::kEmpty)
                    : ends_inside_text(cause.place);
         break;
@@ -306,6 +333,14 @@ class CommandRun {
     if (!output) text += hint();
     error_line(program_line(file, text));
     raise(failure.severity);
+  }
+
+  // Whether IN held no byte, where its first header cannot be read whole: a regular file by its
+  // length (the scans of a regular file read it by other roads than the unit), a pipe or a device
+  // by the bytes the unit took from it (its length is no answer).
+  bool input_is_empty() {
+    if (input_unit_.is_regular_file()) return disk_.query(a_.input).length == 0;
+    return input_unit_.read_offset() == 0;
   }
 
   static std::string lower_case_first(std::string text) {

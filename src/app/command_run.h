@@ -1,7 +1,10 @@
 // The command-line form of a run, `finalcon [OPTIONS] IN OUT`: the extraction of the dialogue
 // (driver.h: run_extraction: the same scans, checks and write-out, the same warnings and the same
 // output's open and ending) without the dialogue. Nothing is read from standard input and nothing
-// of the dialogue is written; the style, the grid and the layer count not given are told from IN.
+// of the dialogue is written; the layout, the style, the grid and the layer count not given are
+// told from IN, and a layout given (--layout classic|double) is checked against a regular IN's
+// start. An IN that is no regular file (a pipe, a FIFO) is read as it comes when all that its
+// start would tell is given: --style 2 or --layout double, --grid and --layers.
 // Every failure is one line on standard error in the command line's words (report/messages.h),
 // with the exit status of the same failure in the dialogue; after a restart file was written, one
 // line on standard output says what it holds (unless --quiet).

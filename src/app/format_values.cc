@@ -13,6 +13,13 @@ Style parse_style(std::string_view text, const char* option) {
                       std::string(text) + "'");
 }
 
+LayoutName parse_layout(std::string_view text, const char* option) {
+  if (text == "classic") return LayoutName::kClassic;
+  if (text == "double") return LayoutName::kDouble;
+  throw ArgumentError(std::string(option) + " must be classic or double, not '" +
+                      std::string(text) + "'");
+}
+
 LayerGrid parse_grid(std::string_view columns, std::string_view rows) {
   const LayerGrid grid = {static_cast<std::int32_t>(parse_integer(columns, "NCOL", 0, INT32_MAX)),
                           static_cast<std::int32_t>(parse_integer(rows, "NROW", 0, INT32_MAX))};

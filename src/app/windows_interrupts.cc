@@ -1,12 +1,14 @@
 // Interrupts are the console's control events: Ctrl-C, Ctrl-Break, the console window closing,
 // the user logging off and the system shutting down. The handler runs on a thread of its own that
-// the system starts for each event; it takes a lock that the main thread holds while the temporary
-// file changes, removes the file that exists (opened shared for deletion, it goes when the process
-// ends and its handle closes) and lets the default handler end the process (exit status
-// 0xC000013A for Ctrl-C).
+// the system starts for each event, from an output's open on (files/temporary_guard.h: its tried
+// creation too is whole); it takes a lock that the main thread holds while a temporary file
+// changes, removes every temporary file that exists (each opened shared for deletion, it goes
+// when the process ends and its handle closes) and lets the default handler end the process (exit
+// status 0xC000013A for Ctrl-C).
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 
 #include "app/interrupts.h"
@@ -16,13 +18,13 @@ namespace finalcon {
 namespace {
 
 CRITICAL_SECTION lock;
-// The temporary file's name while it exists; used under the lock.
-std::wstring temporary;
+// The temporary files that exist, one for each unit that has one; used under the lock.
+std::map<const Unit*, std::wstring> temporaries;
 
 BOOL WINAPI on_console_event(DWORD) {
-  // The lock stays taken: the process ends, and nothing may rename the file after this.
+  // The lock stays taken: the process ends, and nothing may rename a file after this.
   EnterCriticalSection(&lock);
-  if (!temporary.empty()) DeleteFileW(temporary.c_str());
+  for (const auto& [owner, name] : temporaries) DeleteFileW(name.c_str());
   return FALSE;
 }
 
@@ -30,7 +32,7 @@ class WindowsInterrupts final : public Interrupts {
  public:
   WindowsInterrupts() { InitializeCriticalSection(&lock); }
 
-  void whole(const std::function<std::string()>& change) override {
+  void whole(const Unit& owner, const std::function<std::string()>& change) override {
     if (!handled_) {
       handled_ = true;
       SetConsoleCtrlHandler(on_console_event, TRUE);
@@ -38,7 +40,11 @@ class WindowsInterrupts final : public Interrupts {
     EnterCriticalSection(&lock);
     try {
       const std::string name = change();
-      temporary = name.empty() ? std::wstring() : wide_path(name);
+      if (name.empty()) {
+        temporaries.erase(&owner);
+      } else {
+        temporaries[&owner] = wide_path(name);
+      }
     } catch (...) {
       LeaveCriticalSection(&lock);
       throw;

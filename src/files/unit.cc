@@ -21,13 +21,20 @@ void Unit::open_path(const std::string& path, Style style, int statement, IfMiss
   if (other != nullptr && disk_.query(path_).identity.same_file_as(other->info_.identity)) {
     raise_failure(failure_of(message::kOutputIsTheInput, number_, statement));
   }
-  require(look_at_file(disk_, path_, number_, if_missing_, info_), statement);
+  // A missing output's tried creation and its undoing are whole with respect to an interrupt,
+  // which would otherwise leave the empty file in the output's place.
+  Outcome looked;
+  change_temporary([&] {
+    looked = look_at_file(disk_, path_, number_, if_missing_, info_);
+    return temporary_;
+  });
+  require(looked, statement);
   state_ = State::kConnected;
 }
 
 void Unit::change_temporary(const std::function<std::string()>& change) {
   if (guard_ != nullptr) {
-    guard_->whole(change);
+    guard_->whole(*this, change);
   } else {
     change();
   }

@@ -35,8 +35,9 @@ enum class RunEnd { kNormal, kFailed };
 
 class Unit {
  public:
-  // `guard`, when given, hears of every change of the output's temporary file (the process's
-  // interrupts, which remove it).
+  // `guard`, when given, hears of every change of the output's temporary file, as this unit's,
+  // and of a missing output's tried creation at the open (the process's interrupts, which remove
+  // the file with the other units' files).
   Unit(Disk& disk, int number, TemporaryGuard* guard = nullptr)
       : disk_(disk), number_(number), guard_(guard), file_(disk, number) {}
   Unit(const Unit&) = delete;

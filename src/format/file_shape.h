@@ -88,10 +88,10 @@ std::string shape_text(const FileShape& shape, const char* style_option);
 std::string looks_text(const FileShape& shape, const char* style_option);
 // "cannot tell the record style: the file starts neither with ...; give the style with --style 1
 // (record-framed) or --style 2 (raw)": a file whose shape the rule finds neither.
-// (The program, which reads the classic layouts only, refuses a double stream so too.)
+// (A reader told to read the classic layouts only: the program with --layout classic.)
 std::string unknown_style_text(const char* style_option);
 // "cannot tell the layout: ...; give the style with --style 1 (record-framed) or --style 2
-// (raw), or --layout double": the same for a reader of every layout (the tools).
+// (raw), or --layout double": the same for a reader of every layout (the tools, the program).
 std::string unknown_layout_text(const char* style_option);
 
 }  // namespace finalcon

@@ -272,13 +272,31 @@ inline constexpr std::string_view kNotRegularForFramed =
 inline constexpr std::string_view kNotReadable = "permission denied: the file cannot be read";
 inline constexpr std::string_view kReadOnly =
     "permission denied: the file is read-only; give the restart file another name";
-// The input as the command line must read it first (its start, before the scan).
+// The input as the command line must read it first (its start, before the scan), when it is
+// no regular file: with nothing given of the layout, with the classic one (--style or --layout
+// classic), and with --layout double.
 inline constexpr std::string_view kNotRegularInput =
     "is not a regular file, whose start could be read before the scan; give --style, --grid and "
+    "--layers to read it as it comes, or --layout double, --grid and --layers for a "
+    "double-precision stream";
+inline constexpr std::string_view kNotRegularClassicInput =
+    "is not a regular file, whose start could be read before the scan; give --style, --grid and "
     "--layers to read it as it comes";
+inline constexpr std::string_view kNotRegularDoubleInput =
+    "is not a regular file, whose start could be read before the scan; give --grid and --layers "
+    "with --layout double to read it as it comes";
 inline constexpr std::string_view kGridNotTold =
     "cannot tell the grid: the file does not start with a whole layer header of that style; "
     "give it with --grid NCOL,NROW";
+inline constexpr std::string_view kStreamGridNotTold =
+    "cannot tell the grid: the file does not start with a whole double-precision stream header; "
+    "give it with --grid NCOL,NROW";
+// A layout given that the start of IN does not hold (status 8, as a style or grid that does not
+// fit); the line goes on with what the file looks (format/file_shape.h: looks_text).
+inline constexpr std::string_view kClassicNamedDouble =
+    "is a classic file, not a double-precision stream as --layout double says";
+inline constexpr std::string_view kDoubleNamedClassic =
+    "is a double-precision stream file, not a classic one as --layout classic says";
 // The options of the classic files and of the double-precision initial concentrations where
 // they do not apply (status 2, as the arguments' faults).
 inline constexpr std::string_view kStyleOfDoubleStream =
@@ -288,6 +306,9 @@ inline constexpr std::string_view kLayeredOfClassic =
     "--layered writes the double-precision initial concentrations, and the file is a classic "
     "one; add --for mf6 to write them from it";
 inline constexpr int kNotApplyingStatus = 2;
+// A fault of the arguments themselves, shown with the usage: --style with --layout double.
+inline constexpr std::string_view kStyleWithDoubleLayout =
+    "--style goes with the classic layout: a double-precision stream file has no record styles";
 inline constexpr std::string_view kEmpty = "the file is empty; it holds no layer to restart from";
 // Failures that the program does not check for itself.
 inline constexpr std::string_view kNotEnoughMemory = "not enough memory to go on with the run";

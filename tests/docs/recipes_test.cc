@@ -135,13 +135,14 @@ ProgramResult run_script(const Commands& commands, const std::string& directory,
   return testing::run_program(run);
 }
 
-// Writes a concentration file with ucngen.
+// Writes a concentration file with ucngen: of the classic style 1 or 2, or (style 0) a
+// double-precision stream file.
 void generate(const std::string& path, int style, int columns, int rows, int layers, int times) {
   ProgramRun run;
   run.directory = ".";
   run.program = UCNGEN_PROGRAM;
-  run.arguments = {"--style",
-                   std::to_string(style),
+  run.arguments = {style == 0 ? "--layout" : "--style",
+                   style == 0 ? "double" : std::to_string(style),
                    std::to_string(columns),
                    std::to_string(rows),
                    std::to_string(layers),
@@ -322,6 +323,31 @@ TEST(Recipes, TheQuickStartMakesAndChecksTheRestartFileOfAModelFolderFromAnswers
   EXPECT_TRUE(r.output.ends_with("restart file: 5 layers, time 30\n")) << r.output;
 }
 
+// The double-precision recipe as printed, and the output it shows is the output it gives: the
+// initial-concentration file holds one 52-byte header and the last array of every layer.
+TEST(Recipes, TheModflow6RecipeWritesTheInitialConcentrationsAndPrintsWhatTheReadmeShows) {
+  Commands commands;
+  const std::string heading = "## A MODFLOW 6 transport model";
+  TempDir dir;
+  mkdir(dir.file("gwt1").c_str(), 0755);
+  generate(dir.file("gwt1/gwt.ucn"), 0, 20, 30, 3, 8);  // the grid, layers and time it shows
+  const std::string model = read_file(dir.file("gwt1/gwt.ucn"));
+  const ProgramResult r = run_script(commands, dir.path(), readme_block(heading));
+  EXPECT_EQ(r.exit_status, 0) << r.error;
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.output, readme_block(heading, 1));
+  const std::size_t cells = 20 * 30, pair = 52 + 8 * cells;
+  const std::string restart = read_file(dir.file("gwt1/restart.bin"));
+  ASSERT_EQ(restart.size(), 52 + 8 * 3 * cells);
+  const std::size_t last = model.size() - 3 * pair;
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(restart.substr(52 + 8 * cells * k, 8 * cells),
+              model.substr(last + pair * k + 52, 8 * cells))
+        << "layer " << k + 1;
+  }
+  EXPECT_EQ(restart.substr(0, 40), model.substr(model.size() - pair, 40));  // KSTP..TEXT
+}
+
 // The README's first code block is the two commands that a fresh machine runs first (.ci/run takes
 // its first line from there): the sample run, then the tests.
 TEST(Recipes, TheReadmesFirstCodeBlockIsTheSampleRunAndTheTests) {
@@ -374,6 +400,30 @@ TEST(Recipes, TheManualsShellLoopMakesEveryFoldersRestartFileAndNamesTheOthers) 
   EXPECT_EQ(some.output,
             "cut: status 12: finalcon: cut/conc.ucn: the file ends inside the values of pair 3 "
             "(offset 972)\n");
+}
+
+TEST(Recipes, TheManualsPipeExampleReadsACompressedDoublePrecisionFileAsItComes) {
+  Commands commands;
+  const std::string recipe = manual_example(".SS A double-precision file from a pipe");
+  TempDir dir;
+  ProgramRun gen;
+  gen.directory = dir.path();
+  gen.program = UCNGEN_PROGRAM;
+  gen.arguments = {"--layout", "double", "20", "30", "3", "4", "gwt.ucn"};
+  gen.check_directory = false;
+  ASSERT_EQ(testing::run_program(gen).exit_status, 0);
+  // The restart file of the file itself, told from it.
+  const ProgramResult told = run_script(commands, dir.path(), "finalcon -q gwt.ucn told.bin\n");
+  ASSERT_EQ(told.exit_status, 0) << told.error;
+  ASSERT_EQ(run_script(commands, dir.path(), "gzip gwt.ucn\n").exit_status, 0);
+  const ProgramResult r = run_script(commands, dir.path(), recipe);
+  EXPECT_EQ(r.exit_status, 0) << r.error;
+  EXPECT_EQ(read_file(dir.file("restart.bin")), read_file(dir.file("told.bin")));
+  EXPECT_TRUE(
+      r.output.starts_with("Wrote restart.bin: initial concentrations of 3 layers of 20 x "
+                           "30 cells, time 20 (step 2, period 2, period time 10), from 12 "
+                           "pairs of /dev/stdin\n"))
+      << r.output;
 }
 
 TEST(Recipes, TheManualsPythonExampleChecksTheStatus) {

@@ -25,8 +25,10 @@ using Words = std::vector<std::string>;
 const std::string kEnd = kProgramOnWindows ? "\r\n" : "\n";
 
 constexpr char kUsage[] =
-    "Usage: finalcon [--style 1|2] [--grid NCOL,NROW] [--layers N] [--quiet] IN OUT\n"
-    "       finalcon [--for mf6] [--layered] [--grid NCOL,NROW] [--layers N] [--quiet] IN OUT\n"
+    "Usage: finalcon [--layout classic] [--style 1|2] [--grid NCOL,NROW] [--layers N] [--quiet]\n"
+    "                IN OUT\n"
+    "       finalcon [--layout double] [--for mf6] [--layered] [--grid NCOL,NROW] [--layers N]\n"
+    "                [--quiet] IN OUT\n"
     "       finalcon            (no arguments: the four questions on the console)\n";
 
 // `text` with the program's line ends.
@@ -128,6 +130,11 @@ TEST(CommandLineForm, StyleGridAndLayersToldFromTheFileGiveTheDialoguesRestartFi
     EXPECT_EQ(given.exit_status, 0) << given.error;
     EXPECT_EQ(given.output, "");  // --quiet
     EXPECT_EQ(read_file(dir.file("given.ucn")), expected);
+    // --layout classic tells the style as no option does.
+    const ProgramResult classic =
+        finalcon_on(dir, {"--layout", "classic", "-q"}, "run.ucn", "classic.ucn");
+    EXPECT_EQ(classic.exit_status, 0) << classic.error;
+    EXPECT_EQ(read_file(dir.file("classic.ucn")), expected);
   }
 }
 
@@ -285,6 +292,20 @@ TEST(CommandLineForm, WrongArgumentsEndWithStatus2AndTheUsage) {
       {{"--layers", "0", "run.ucn", "out.ucn"},
        "--layers must be an integer from 1 to 2147483647, not '0'"},
       {{"--quiet=yes", "run.ucn", "out.ucn"}, "--quiet takes no value, not 'yes'"},
+      {{"--layout", "single", "run.ucn", "out.ucn"},
+       "--layout must be classic or double, not 'single'"},
+      {{"--layout=", "run.ucn", "out.ucn"}, "--layout must be classic or double, not ''"},
+      {{"run.ucn", "out.ucn", "--layout"}, "--layout needs a value"},
+      {{"--layuot", "double", "run.ucn", "out.ucn"},
+       "unknown option --layuot; did you mean --layout?"},
+      {{"--layot=double", "run.ucn", "out.ucn"}, "unknown option --layot; did you mean --layout?"},
+      // A record style is a classic file's, whichever comes first.
+      {{"--layout", "double", "--style", "2", "run.ucn", "out.ucn"},
+       "--style goes with the classic layout: a double-precision stream file has no record "
+       "styles"},
+      {{"--style=1", "run.ucn", "out.ucn", "--layout=double"},
+       "--style goes with the classic layout: a double-precision stream file has no record "
+       "styles"},
       {{"-", "out.ucn"},
        "IN '-': the command line reads and writes named files only (IN is read twice, OUT is put "
        "in its place whole); name the file, ./- for one named '-'"},
@@ -306,6 +327,14 @@ TEST(CommandLineForm, WrongArgumentsEndWithStatus2AndTheUsage) {
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.output.substr(0, lines(kUsage).size()), lines(kUsage));
     EXPECT_NE(r.output.find("--layers N"), std::string::npos);
+    // Every option once in the list of options, --layout among them.
+    for (const char* option : {"\n  --layout classic|double", "\n  --style 1|2 ", "\n  --for mf6 ",
+                               "\n  --layered ", "\n  -q, --quiet "}) {
+      const std::string line = lines(option);
+      const std::size_t at = r.output.find(line);
+      EXPECT_NE(at, std::string::npos) << option;
+      EXPECT_EQ(r.output.find(line, at + 1), std::string::npos) << option << " twice";
+    }
     EXPECT_EQ(r.error, "");
   }
   const ProgramResult version = finalcon_with(dir, {"--version"});
@@ -348,10 +377,27 @@ TEST(CommandLineForm, EachFailureIsOneLineOnStandardErrorWithTheDialoguesStatus)
        "garbage.ucn",
        "out.ucn",
        8,
+       "finalcon: garbage.ucn: cannot tell the layout: the file starts neither with a "
+       "record-framed layer header (a length field of 44 at offsets 0 and 48), nor with "
+       "double-precision stream pairs (52-byte headers of a positive shape and a printable "
+       "text), nor with a whole raw pair of a positive grid; give the style with --style 1 "
+       "(record-framed) or --style 2 (raw), or --layout double"},
+      // Named classic, the file can only be given a style.
+      {{"--layout", "classic"},
+       "garbage.ucn",
+       "out.ucn",
+       8,
        "finalcon: garbage.ucn: cannot tell the record style: the file starts neither with a "
        "record-framed layer header (a length field of 44 at offsets 0 and 48) nor with a whole "
        "raw pair of a positive grid; give the style with --style 1 (record-framed) or --style 2 "
        "(raw)"},
+      // Named double, a file too short for the first header.
+      {{"--layout", "double"},
+       "garbage.ucn",
+       "out.ucn",
+       8,
+       "finalcon: garbage.ucn: cannot tell the grid: the file does not start with a whole "
+       "double-precision stream header; give it with --grid NCOL,NROW"},
       {{},
        "short.ucn",
        "out.ucn",
@@ -419,12 +465,28 @@ TEST(CommandLineForm, AnInputThatIsNoRegularFileIsReadOnlyWithEverythingGiven) {
   TempDir dir;
   ucngen(dir, {"3", "2", "2", "2", "run.ucn"});
   ASSERT_EQ(mkfifo(dir.file("pipe.ucn").c_str(), 0644), 0);
-  const ProgramResult r = finalcon_on(dir, {}, "pipe.ucn", "out.ucn");
-  EXPECT_EQ(r.exit_status, 8);
-  EXPECT_EQ(r.error,
-            "finalcon: pipe.ucn: is not a regular file, whose start could be read before the "
-            "scan; give --style, --grid and --layers to read it as it comes" +
-                kEnd);
+  // What to give, by what was given of the layout; the FIFO is never opened.
+  const std::string start =
+      "finalcon: pipe.ucn: is not a regular file, whose start could be read before the scan; ";
+  const std::string classic = "give --style, --grid and --layers to read it as it comes";
+  const std::string stream = "give --grid and --layers with --layout double to read it as it comes";
+  const std::pair<Words, std::string> cases[] = {
+      {{}, classic + ", or --layout double, --grid and --layers for a double-precision stream"},
+      {{"--grid", "3,2", "--layers", "2"},
+       classic + ", or --layout double, --grid and --layers for a double-precision stream"},
+      {{"--style", "2"}, classic},
+      {{"--layout", "classic", "--grid", "3,2", "--layers", "2"}, classic},
+      {{"--layout", "double"}, stream},
+      {{"--layout", "double", "--grid", "3,2"}, stream},
+      {{"--layout", "double", "--layers", "2"}, stream},
+  };
+  for (const auto& [options, line] : cases) {
+    SCOPED_TRACE(line);
+    const ProgramResult r = finalcon_on(dir, options, "pipe.ucn", "out.ucn");
+    EXPECT_EQ(r.exit_status, 8);
+    EXPECT_EQ(r.error, start + line + kEnd);
+    EXPECT_EQ(r.output, "");
+  }
 }
 
 }  // namespace

@@ -3,18 +3,21 @@
 // layered initial-concentration files read by their model's rule (tests/support/stream_records.h:
 // the exact size, the header's fields, the values bit for bit, inactive and dry cells too), the
 // same files passing ucndump --check-restart, the line and the GRIDDATA block after the write-out,
-// and the failures that leave no output.
+// and the failures that leave no output; a file read as it comes from a pipe or a FIFO with
+// --layout double, --grid and --layers, ending as the regular file does, cut files too.
 
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/fifo_feeder.h"
 #include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/records.h"
@@ -185,6 +188,167 @@ TEST(DoubleCommandLine, EveryGridTypeGivesTheInitialConcentrationsItsModelReads)
   }
 }
 
+// How a run ended, with IN's name in its lines as "IN": the status, both streams and the files
+// it wrote (the restart file, or the layers' files in layer order; kNoFile where there is none).
+struct Ending {
+  int status;
+  std::string output, error;
+  std::vector<std::string> files;
+  bool operator==(const Ending&) const = default;
+};
+
+void PrintTo(const Ending& e, std::ostream* out) {
+  *out << "status " << e.status << ", output \"" << e.output << "\", error \"" << e.error << "\", "
+       << e.files.size() << " files of";
+  for (const std::string& f : e.files)
+    *out << " " << (f == kNoFile ? "none" : std::to_string(f.size()));
+}
+
+std::string with_in(std::string text, const std::string& in) {
+  for (std::size_t at = text.find(in); at != std::string::npos; at = text.find(in, at + 2)) {
+    text.replace(at, in.size(), "IN");
+  }
+  return text;
+}
+
+// Where a run's IN comes from: the regular file, a pipe as standard input named /dev/stdin, a
+// FIFO in the run's folder.
+enum class Source { kRegular, kPipe, kFifo };
+
+// `finalcon options IN OUT` on `bytes` given from `source`; --layered runs read `layers` files.
+Ending run_from(Source source, const std::string& bytes, Words options, int layers) {
+  TempDir dir;
+  ProgramRun run;
+  run.directory = dir.path();
+  run.timeout_seconds = 30;
+  const std::string in = source == Source::kRegular ? "run.bin"
+                         : source == Source::kFifo  ? "run.fifo"
+                                                    : "/dev/stdin";
+  run.input_from = InputFrom::kPipe;
+  if (source == Source::kPipe) {
+    run.input = bytes;
+  } else {
+    run.input_file = in;
+    run.keep_input_open = true;  // a run that read standard input would wait until its time is up
+  }
+  if (source == Source::kRegular) {
+    write_file(dir.file(in), bytes);
+  } else if (source == Source::kFifo) {
+    EXPECT_EQ(mkfifo(dir.file(in).c_str(), 0600), 0);
+  }
+  const bool layered = std::find(options.begin(), options.end(), "--layered") != options.end();
+  options.push_back(in);
+  options.push_back("restart.bin");
+  run.arguments = options;
+  run.output_file = "restart.bin";
+  run.check_directory = !layered;
+  ProgramResult r;
+  if (source == Source::kFifo) {
+    FifoFeeder feeder(dir.file(in), bytes);
+    r = run_program(run);
+  } else {
+    r = run_program(run);
+  }
+  Ending end = {r.exit_status, with_in(r.output, in), with_in(r.error, in), {}};
+  for (int k = 1; k <= (layered ? layers : 1); ++k) {
+    const std::string name = layered ? "restart.L" + std::to_string(k) + ".bin" : "restart.bin";
+    end.files.push_back(read_file_or_none(dir.file(name)));
+  }
+  return end;
+}
+
+TEST(DoubleCommandLine, APipeOrAFifoReadAsItComesEndsAsTheRegularFile) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoFifoOnWindows);
+  struct Case {
+    Words gen;  // ucngen's words before the file's name
+    std::string grid;
+    int layers;
+    bool through_pipe;  // small enough for the pipe of standard input, which the test fills
+  };
+  const Case cases[] = {
+      {{"--inactive", "2", "--dry", "1", "5", "4", "3", "4"}, "5,4", 3, true},
+      {{"--grid-type", "disv", "5", "4", "2", "3"}, "20,1", 2, true},
+      {{"--grid-type", "disu", "5", "4", "2", "2"}, "40,1", 1, true},
+      // Layers of 72,000 bytes, each read in many parts from the FIFO.
+      {{"100", "90", "2", "3"}, "100,90", 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grid);
+    TempDir dir;
+    Words gen = {"--layout", "double"};
+    gen.insert(gen.end(), c.gen.begin(), c.gen.end());
+    gen.push_back("run.bin");
+    ASSERT_EQ(tool(dir, UCNGEN_PROGRAM, gen), 0);
+    const std::string file = read_file(dir.file("run.bin"));
+    const Words given = {"--layout", "double",   "--grid",
+                         c.grid,     "--layers", std::to_string(c.layers)};
+    for (const bool layered : {false, true}) {
+      SCOPED_TRACE(layered ? "--layered" : "one record");
+      Words told = layered ? Words{"--layered"} : Words{};
+      Words options = given;
+      if (layered) options.push_back("--layered");
+      // The file's layout, grid and layers told from it: what every other run must give.
+      const Ending regular = run_from(Source::kRegular, file, told, c.layers);
+      EXPECT_EQ(regular.status, 0) << regular.error;
+      EXPECT_NE(regular.files[0], kNoFile);
+      EXPECT_EQ(run_from(Source::kRegular, file, options, c.layers), regular);
+      Words layout_only = {"--layout", "double"};
+      layout_only.insert(layout_only.end(), told.begin(), told.end());
+      EXPECT_EQ(run_from(Source::kRegular, file, layout_only, c.layers), regular);
+      EXPECT_EQ(run_from(Source::kFifo, file, options, c.layers), regular);
+      if (c.through_pipe) {
+        EXPECT_EQ(run_from(Source::kPipe, file, options, c.layers), regular);
+      }
+    }
+  }
+}
+
+TEST(DoubleCommandLine, ACutFileFromAPipeOrAFifoEndsAsTheRegularCutFile) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoFifoOnWindows);
+  TempDir dir;
+  ASSERT_EQ(tool(dir, UCNGEN_PROGRAM, {"--layout", "double", "5", "4", "3", "4", "run.bin"}), 0);
+  ASSERT_EQ(tool(dir, UCNGEN_PROGRAM, {"--style", "2", "5", "4", "3", "4", "run.ucn"}), 0);
+  const std::string stream = read_file(dir.file("run.bin"));
+  const std::string raw = read_file(dir.file("run.ucn"));
+  constexpr std::size_t kPair = 52 + 8 * 20;
+  ASSERT_EQ(stream.size(), 12 * kPair);
+  const Words as_stream = {"--layout", "double", "--grid", "5,4", "--layers", "3"};
+  // The classic raw file read as it comes, for the same ends of the first pair.
+  const Words as_raw = {"--style", "2", "--grid", "5,4", "--layers", "3"};
+  struct Cut {
+    const std::string* file;
+    std::size_t size;
+    int status;
+    std::string line;  // the first line on standard error
+  };
+  const Cut cuts[] = {
+      // Inside the values of the last pair: no restart file.
+      {&stream, stream.size() - 5, 12,
+       "finalcon: IN: the file ends inside the values of pair 12 (offset 2384)"},
+      // Inside the header of the last pair: layer 3 from the time before.
+      {&stream, 11 * kPair + 30, 4,
+       "finalcon: restart.bin: warning: layer 3 holds the array of time 15 (step 1, period 2, "
+       "period time 5), not that of time 20 (step 2, period 2, period time 10) that the restart "
+       "file's header gives."},
+      // Inside the first header, and no byte at all.
+      {&stream, 30, 12, "finalcon: IN: the file ends inside the header of pair 1 (offset 0)"},
+      {&stream, 0, 12, "finalcon: IN: the file is empty; it holds no layer to restart from"},
+      {&raw, 30, 12, "finalcon: IN: the file ends inside the header of pair 1 (offset 0)"},
+      {&raw, 0, 12, "finalcon: IN: the file is empty; it holds no layer to restart from"},
+  };
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.line + (cut.file == &raw ? " (raw)" : ""));
+    const std::string bytes = cut.file->substr(0, cut.size);
+    const Words& given = cut.file == &raw ? as_raw : as_stream;
+    const Ending regular = run_from(Source::kRegular, bytes, given, 3);
+    EXPECT_EQ(regular.status, cut.status);
+    EXPECT_EQ(regular.error.substr(0, regular.error.find(kEnd)), cut.line);
+    EXPECT_EQ(regular.files[0] == kNoFile, cut.status == 12);
+    EXPECT_EQ(run_from(Source::kPipe, bytes, given, 3), regular);
+    EXPECT_EQ(run_from(Source::kFifo, bytes, given, 3), regular);
+  }
+}
+
 TEST(DoubleCommandLine, ACutFileAndLayersOfAnEarlierTimeAreReadAsTheClassicFilesAre) {
   // Layer 2 is last written at time 1; the values include NaN, infinities and the signed zeros.
   TempDir dir;
@@ -337,6 +501,27 @@ TEST(DoubleCommandLine, OptionsThatDoNotApplyAndFailuresLeaveNoOutput) {
        2,
        "finalcon: run.bin: --style gives a classic file's record style, but the file is a "
        "double-precision stream; leave --style out"},
+      // A layout given that the file's start does not hold, the grid and layers given or not.
+      {{"--layout", "double"},
+       "run.ucn",
+       8,
+       "finalcon: run.ucn: is a classic file, not a double-precision stream as --layout double "
+       "says; the file looks record-framed (--style 1) with 4 x 3 cells"},
+      {{"--layout", "double", "--grid", "4,3", "--layers", "2"},
+       "run.ucn",
+       8,
+       "finalcon: run.ucn: is a classic file, not a double-precision stream as --layout double "
+       "says; the file looks record-framed (--style 1) with 4 x 3 cells"},
+      {{"--layout", "classic"},
+       "run.bin",
+       8,
+       "finalcon: run.bin: is a double-precision stream file, not a classic one as --layout "
+       "classic says; the file looks double-precision stream (--layout double) with 4 x 3 cells"},
+      {{"--layout", "classic", "--style", "2", "--grid", "4,3", "--layers", "3"},
+       "run.bin",
+       8,
+       "finalcon: run.bin: is a double-precision stream file, not a classic one as --layout "
+       "classic says; the file looks double-precision stream (--layout double) with 4 x 3 cells"},
       {{"--layered"},
        "run.ucn",
        2,

@@ -2,16 +2,13 @@
 // skip-ahead scan where its layers are large) and through a FIFO (read as a stream): every run
 // must end alike, on the screen, in the reports, the exit status and the output file.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <random>
-#include <thread>
 
+#include "support/fifo_feeder.h"
 #include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/records.h"
@@ -61,47 +58,6 @@ Seen run_on(const std::string& input_path, const Grid& g) {
   return seen;
 }
 
-// Writes `bytes` into the FIFO once a reader opens it, for as long as the reader reads.
-class Feeder {
- public:
-  Feeder(const std::string& fifo, const std::string& bytes)
-      : fifo_(fifo), thread_([this, bytes] {
-          // The program may stop reading before all is written: the write then fails instead of
-          // ending the test. Only this thread blocks the signal, so the program under test starts
-          // with the disposition a shell gives it.
-          sigset_t broken_pipe;
-          sigemptyset(&broken_pipe);
-          sigaddset(&broken_pipe, SIGPIPE);
-          pthread_sigmask(SIG_BLOCK, &broken_pipe, nullptr);
-          int fd = open(fifo_.c_str(), O_WRONLY);
-          for (std::size_t done = 0; fd >= 0 && done < bytes.size();) {
-            ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0) break;  // the program stopped reading
-            done += static_cast<std::size_t>(n);
-          }
-          if (fd >= 0) close(fd);
-          finished_ = true;
-        }) {}
-
-  // Once the program has ended: takes what it left unread (and opens the FIFO if it never did),
-  // so that the writer always finishes.
-  ~Feeder() {
-    int fd = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
-    char sink[65536];
-    while (!finished_) {
-      if (fd >= 0 && read(fd, sink, sizeof sink) > 0) continue;
-      usleep(1000);
-    }
-    thread_.join();
-    if (fd >= 0) close(fd);
-  }
-
- private:
-  std::string fifo_;
-  std::atomic<bool> finished_{false};
-  std::thread thread_;
-};
-
 TEST(PipeScan, RawBytesThroughAFifoEndLikeTheRegularFile) {
   FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kNoFifoOnWindows);
   std::mt19937 rng(4242);
@@ -116,7 +72,7 @@ TEST(PipeScan, RawBytesThroughAFifoEndLikeTheRegularFile) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     Seen piped;
     {
-      Feeder feeder(fifo, bytes);
+      FifoFeeder feeder(fifo, bytes);
       piped = run_on(fifo, g);
     }
     unlink(fifo.c_str());

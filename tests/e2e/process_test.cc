@@ -1,6 +1,8 @@
-// The real program as a process among others: interrupts during its write-out, the processors it
-// may use for its helper threads, and its own symbol table for the traceback line.
+// The real program as a process among others: interrupts during its write-out (of one restart
+// file or of one per layer), the processors it may use for its helper threads, and its own symbol
+// table for the traceback line.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -18,29 +20,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/default_interrupts.h"
 #include "support/platform_texts.h"
 #include "support/program_run.h"
 #include "support/records.h"
+#include "support/stream_records.h"
 #include "support/temp_dir.h"
 
 namespace finalcon {
 namespace {
 
 using namespace finalcon::testing;
-
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
-
-// The child starts the program with the interrupts at their default action and not blocked,
-// whatever the test itself inherited (a background job ignores SIGINT).
-void default_interrupts() {
-  sigset_t interrupts;
-  sigemptyset(&interrupts);
-  for (int s : kInterrupts) {
-    signal(s, SIG_DFL);
-    sigaddset(&interrupts, s);
-  }
-  sigprocmask(SIG_UNBLOCK, &interrupts, nullptr);
-}
 
 // Whether the program has ended, without collecting its status (run_program does that).
 bool has_ended(pid_t pid) {
@@ -179,6 +169,184 @@ TEST(Interrupts, DuringTheWriteOutLeaveTheOutputAsItWas) {
   }
 }
 
+// The program that PATH finds under `name`, or "".
+std::string find_in_path(const std::string& name) {
+  std::stringstream dirs(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string path = dir + "/" + name;
+    if (access(path.c_str(), X_OK) == 0) return path;
+  }
+  return "";
+}
+
+// The options that keep the sanitizer's leak checker, which cannot run under a tracer, out of a
+// traced run.
+std::string untraced_leaks() {
+  const char* asan = getenv("ASAN_OPTIONS");
+  return "ASAN_OPTIONS=" + std::string(asan ? asan : "") + (asan ? ":" : "") + "detect_leaks=0";
+}
+
+// The process whose parent is `parent` (the program that strace started), or 0 while none is.
+pid_t child_of(pid_t parent) {
+  DIR* proc = opendir("/proc");
+  pid_t found = 0;
+  while (const dirent* e = proc && found == 0 ? readdir(proc) : nullptr) {
+    std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    char state;
+    pid_t ppid = 0;
+    if (fields >> state >> ppid && ppid == parent) found = static_cast<pid_t>(atoi(e->d_name));
+  }
+  if (proc) closedir(proc);
+  return found;
+}
+
+int temporaries_in(const TempDir& dir) {
+  int count = 0;
+  for (const std::string& name : dir.entries()) count += name.starts_with(".fc-") ? 1 : 0;
+  return count;
+}
+
+// A layered run writes one temporary file per layer and puts them in their places once all are
+// closed. An interrupt while the layers are written removes every temporary file made so far and
+// leaves each layer file as it was (a missing one still missing, even when the interrupt comes
+// while its creation is tried); one while they take their places leaves the layers already in
+// place whole and new, the later ones as they were, and no temporary file either way. The program
+// runs under strace, which holds it for a while after each call of one kind, so that the
+// interrupt arrives in the middle (the program holds an interrupt over a rename, and over a tried
+// creation, itself).
+TEST(Interrupts, DuringALayeredRunLeaveEveryLayerFileAsItWasOrWholeNew) {
+  FINALCON_SKIP_FOR_WINDOWS_PROGRAM(kPosixSignals);
+  const std::string strace = find_in_path("strace");
+  if (strace.empty()) GTEST_SKIP() << "skipped: strace is not installed";
+  constexpr int kLayers = 5;
+  constexpr std::int32_t kColumns = 20, kRows = 10;
+  std::string input;
+  for (int time = 1; time <= 2; ++time) {
+    for (int k = 1; k <= kLayers; ++k) {
+      input += stream_pair(stream_saved(time, kColumns, kRows, k),
+                           static_cast<std::uint64_t>(1000 * time + 10 * k));
+    }
+  }
+  const auto layer_file = [](int k) { return "restart.L" + std::to_string(k) + ".bin"; };
+  // The files of a run that nobody interrupts.
+  std::vector<std::string> whole_new;
+  {
+    TempDir dir;
+    write_file(dir.file("run.bin"), input);
+    ProgramRun run;
+    run.directory = dir.path();
+    run.arguments = {"--layered", "--quiet", "run.bin", "restart.bin"};
+    run.check_directory = false;
+    ASSERT_EQ(run_program(run).exit_status, 0);
+    for (int k = 1; k <= kLayers; ++k) whole_new.push_back(read_file(dir.file(layer_file(k))));
+    ASSERT_EQ(whole_new[0].size(), 52u + 8 * kColumns * kRows);
+  }
+
+  // When the interrupt is sent: after the third layer's temporary file is made (held after each
+  // write); while layer 3's missing file is tried at its open, which makes it and removes it again,
+  // after two temporary files (held after each close); after the second layer's file has taken its
+  // place (held after each rename).
+  enum class Midway { kThirdLayerWritten, kThirdLayerTried, kSecondLayerInPlace };
+  struct Case {
+    std::string held;  // the call after which strace holds the program
+    Midway midway;
+    int signal_number;
+  };
+  const std::vector<Case> cases = {
+      {"writev", Midway::kThirdLayerWritten, SIGINT},
+      {"writev", Midway::kThirdLayerWritten, SIGHUP},
+      {"close", Midway::kThirdLayerTried, SIGTERM},
+      {"rename", Midway::kSecondLayerInPlace, SIGTERM},
+      {"rename", Midway::kSecondLayerInPlace, SIGINT},
+  };
+  for (const Case& c : cases) {
+    const bool renames = c.midway == Midway::kSecondLayerInPlace;
+    SCOPED_TRACE("held after each " + c.held + ", signal " + std::to_string(c.signal_number));
+    TempDir dir;
+    write_file(dir.file("run.bin"), input);
+    // Layers 1, 2 and 4 have files of an earlier run; 3 and 5 have none.
+    std::vector<std::string> before;
+    for (int k = 1; k <= kLayers; ++k) {
+      before.push_back(k == 3 || k == 5 ? std::string(kNoFile)
+                                        : "an earlier run's layer " + std::to_string(k));
+      if (before.back() != kNoFile) write_file(dir.file(layer_file(k)), before.back());
+    }
+    ProgramRun run;
+    run.directory = dir.path();
+    run.program = strace;
+    run.arguments = {"-f",
+                     "-q",
+                     "-o",
+                     "/dev/null",
+                     "-e",
+                     "trace=" + c.held,
+                     "-e",
+                     "inject=" + c.held + ":delay_exit=300000",
+                     "-e",
+                     "signal=none",
+                     "-E",
+                     untraced_leaks(),
+                     FINALCON_PROGRAM,
+                     "--layered",
+                     "--quiet",
+                     "run.bin",
+                     "restart.bin"};
+    run.check_directory = false;
+    run.in_child = default_interrupts;
+    bool sent = false;
+    run.while_running = [&](pid_t tracer) {
+      const time_t deadline = time(nullptr) + 30;
+      pid_t program = 0;
+      while (!has_ended(tracer) && time(nullptr) < deadline) {
+        if (program == 0) program = child_of(tracer);
+        bool midway = false;
+        switch (c.midway) {
+          case Midway::kThirdLayerWritten:
+            midway = temporaries_in(dir) >= 3;
+            break;
+          case Midway::kThirdLayerTried:
+            midway = file_exists(dir.file(layer_file(3))) && temporaries_in(dir) >= 2;
+            break;
+          case Midway::kSecondLayerInPlace:
+            midway = read_file_or_none(dir.file(layer_file(2))) == whole_new[1];
+            break;
+        }
+        if (program != 0 && midway) {
+          sent = kill(program, c.signal_number) == 0;
+          break;
+        }
+        usleep(1000);
+      }
+    };
+    const ProgramResult r = run_program(run);
+    if (r.error.find("ptrace") != std::string::npos)
+      GTEST_SKIP() << "strace may not trace here: " << r.error;
+    ASSERT_TRUE(sent) << "the run ended before the interrupt: " << r.error;
+    EXPECT_EQ(r.exit_status, -1);
+    EXPECT_EQ(r.signal, c.signal_number) << r.error;
+    EXPECT_EQ(temporaries_in(dir), 0) << "a temporary file is left";
+    // In layer order: whole new files, then the files as they were; in the middle of each.
+    int renamed = 0;
+    for (int k = 1; k <= kLayers; ++k) {
+      const std::string now = read_file_or_none(dir.file(layer_file(k)));
+      if (now == whole_new[k - 1] && renamed == k - 1) {
+        ++renamed;
+      } else {
+        EXPECT_EQ(now, before[k - 1]) << layer_file(k) << " is neither as it was nor whole new";
+      }
+    }
+    if (renames) {
+      EXPECT_GE(renamed, 2);
+      EXPECT_LT(renamed, kLayers);
+    } else {
+      EXPECT_EQ(renamed, 0);
+    }
+  }
+}
+
 // Opens a FIFO's end once the program has opened the other, or gives up when the program ends.
 int open_when_the_program_does(const std::string& fifo, int flags, pid_t pid) {
   const time_t deadline = time(nullptr) + 30;
@@ -241,15 +409,6 @@ TEST(Interrupts, NotHeldBeforeTheWriteOutNorForAnOutputThatIsNoRegularFile) {
 // Helper threads: strace lists every thread the program starts (a clone with CLONE_THREAD), so
 // a run on one processor shows whether any helper started at all, which sampling the process's
 // threads could miss. The program's own sanitizer runtime, if any, starts no thread without one.
-std::string find_in_path(const std::string& name) {
-  std::stringstream dirs(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const std::string path = dir + "/" + name;
-    if (access(path.c_str(), X_OK) == 0) return path;
-  }
-  return "";
-}
-
 int threads_started(const std::string& trace) {
   std::istringstream lines(read_file(trace));
   int threads = 0;
@@ -279,10 +438,6 @@ TEST(Processors, NoHelperThreadStartsOnOneProcessor) {
       input += pair(2, saved_header(layer, time, 100, 50), static_cast<std::uint32_t>(time));
   }
   write_file(dir.file("in.ucn"), input);
-  // The leak checker cannot run under a tracer.
-  const char* asan = getenv("ASAN_OPTIONS");
-  const std::string asan_options =
-      "ASAN_OPTIONS=" + std::string(asan ? asan : "") + (asan ? ":" : "") + "detect_leaks=0";
 
   for (std::size_t processors : {1, 2}) {
     if (usable.size() < processors) continue;
@@ -296,7 +451,7 @@ TEST(Processors, NoHelperThreadStartsOnOneProcessor) {
                      "-e",
                      "signal=none",
                      "-E",
-                     asan_options,
+                     untraced_leaks(),
                      "-o",
                      traces.file("trace"),
                      FINALCON_PROGRAM};

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 
 #include "console/name_field.h"
 #include "files/file_policy.h"
@@ -532,6 +534,66 @@ TEST(ReplacedOutput, RunThatNeverWritesLeavesNoOutput) {
   out.open(make_name_field(dir.file("out.ucn")), Style::kRecordFramed, 57);
   out.finish(kNoReport, RunEnd::kFailed);
   EXPECT_TRUE(dir.entries().empty());
+}
+
+// A guard that keeps what each unit tells it, by the unit, and whose interrupt removes every file
+// it knows, as the process's interrupts do.
+class KeepingGuard final : public TemporaryGuard {
+ public:
+  void whole(const Unit& owner, const std::function<std::string()>& change) override {
+    const std::string name = change();
+    if (name.empty()) {
+      known.erase(&owner);
+    } else {
+      known[&owner] = name;
+    }
+  }
+  void interrupt() const {
+    for (const auto& [owner, name] : known) std::filesystem::remove(name);
+  }
+  std::map<const Unit*, std::string> known;
+};
+
+// Several outputs written at once (the layered run's) tell the guard of their temporary files,
+// each as its own: all are known while they exist, so an interrupt removes every one; a file put
+// in its output's place is known no more, so an interrupt after it leaves the new file; a failed
+// end removes every temporary file, as it does without a guard.
+TEST(ReplacedOutput, EveryUnitsTemporaryFileIsKnownToTheGuardUntilItTakesItsPlace) {
+  for (const bool interrupted : {true, false}) {
+    SCOPED_TRACE(interrupted ? "interrupted after the first rename" : "failed after it");
+    TempDir dir;
+    const std::vector<std::string> names = {"a.ucn", "b.ucn", "c.ucn"};
+    write_file(dir.file("a.ucn"), "old a");
+    write_file(dir.file("b.ucn"), "old b");  // c.ucn is missing
+    KeepingGuard guard;
+    std::vector<std::unique_ptr<Unit>> units;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      units.push_back(std::make_unique<Unit>(process_disk(), unit::kOutputFile, &guard));
+      units[i]->open(make_name_field(dir.file(names[i])), Style::kRaw, 57);
+      ASSERT_TRUE(
+          write_layer_header(*units[i], sample_header(static_cast<std::int32_t>(i + 1))).ok());
+    }
+    ASSERT_EQ(temporaries(dir).size(), 3u);
+    ASSERT_EQ(guard.known.size(), 3u);
+    for (const auto& unit : units) {
+      EXPECT_EQ(guard.known[unit.get()], unit->temporary());
+      EXPECT_TRUE(file_exists(unit->temporary()));
+    }
+    for (const auto& unit : units) EXPECT_TRUE(unit->close_transfer(kNoReport));
+    units[0]->finish(kNoReport);
+    EXPECT_EQ(guard.known.count(units[0].get()), 0u) << "a file in its place is no temporary file";
+    EXPECT_EQ(guard.known.size(), 2u);
+    if (interrupted) {
+      guard.interrupt();
+    } else {
+      for (std::size_t i = 1; i < units.size(); ++i) units[i]->finish(kNoReport, RunEnd::kFailed);
+      EXPECT_TRUE(guard.known.empty());
+    }
+    EXPECT_TRUE(temporaries(dir).empty());
+    EXPECT_EQ(read_file(dir.file("a.ucn")), header_bytes(1));
+    EXPECT_EQ(read_file(dir.file("b.ucn")), "old b");
+    EXPECT_FALSE(file_exists(dir.file("c.ucn")));
+  }
 }
 
 #ifndef _WIN32  // beyond the 260 characters of a Windows path without its long-path prefix

@@ -158,8 +158,18 @@ std::vector<CatalogueLine> catalogue() {
       {misfit_layer_text(header, kNumberMark, kNumberMark), message::kInconsistency.severity},
       {misfit_layer_text(header, 0, kNumberMark), message::kInconsistency.severity},
       {unknown_style_text("--style"), Severity::kError},
+      {unknown_layout_text("--style"), Severity::kError},
       {std::string(command_text::kGridNotTold), Severity::kError},
+      {std::string(command_text::kStreamGridNotTold), Severity::kError},
       {std::string(command_text::kNotRegularInput), Severity::kError},
+      {std::string(command_text::kNotRegularClassicInput), Severity::kError},
+      {std::string(command_text::kNotRegularDoubleInput), Severity::kError},
+      {std::string(command_text::kClassicNamedDouble) + "; " +
+           looks_text({Layout::kClassicFramed, {kNumberMark, kNumberMark}}, "--style"),
+       message::kInconsistency.severity},
+      {std::string(command_text::kDoubleNamedClassic) + "; " +
+           looks_text({Layout::kDoubleStream, {kNumberMark, kNumberMark}}, "--style"),
+       message::kInconsistency.severity},
       {grid_too_large_text(kNumberMark, kNumberMark, kNumberMark, false),
        message::kMemoryShortage.severity},
       {grid_too_large_text(kNumberMark, kNumberMark, kNumberMark, true),
@@ -169,6 +179,10 @@ std::vector<CatalogueLine> catalogue() {
   };
   for (const auto& [text, severity] : command_lines) {
     add(program_line(file, text), status_of(severity));
+  }
+  for (std::string_view text :
+       {command_text::kStyleOfDoubleStream, command_text::kLayeredOfClassic}) {
+    add(program_line(file, text), command_text::kNotApplyingStatus);
   }
   add(program_warning_line(file,
                            other_result_warning(two_layers, {3, 1, 30, 30.0f, "CONCENTRATION   "},

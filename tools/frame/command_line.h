@@ -21,8 +21,10 @@ using finalcon::parse_command_line;
 // it reports a ToolError of the arguments.
 using finalcon::parse_integer;
 
-// A style given to `option`, and the grid operands NCOL and NROW (app/format_values.h).
+// A style or a layout given to `option`, and the grid operands NCOL and NROW
+// (app/format_values.h).
 using finalcon::parse_grid;
+using finalcon::parse_layout;
 using finalcon::parse_style;
 
 // What a tool's frame shows: its name, its usage lines and its help, and its options (--help and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/command_line.h"
 #include "frame/tool_error.h"
 
 namespace ucntools {
@@ -34,10 +35,9 @@ ShapeOfFile shape_of(InputFile& file) {
 GivenLayout given_layout(const std::optional<std::string>& layout, std::optional<Style> style,
                          const char* style_option) {
   GivenLayout given;
-  if (layout && *layout != "classic" && *layout != "double") {
-    throw ToolError("--layout must be classic or double, not '" + *layout + "'");
-  }
-  if (layout && *layout == "double") {
+  const std::optional<finalcon::LayoutName> named =
+      layout ? std::optional(parse_layout(*layout, "--layout")) : std::nullopt;
+  if (named == finalcon::LayoutName::kDouble) {
     if (style) {
       throw ToolError(std::string(style_option) +
                       " goes with the classic layout: a double-precision stream file has no "
@@ -47,7 +47,7 @@ GivenLayout given_layout(const std::optional<std::string>& layout, std::optional
   } else if (style) {
     given.layout = finalcon::layout_of(*style);
   }
-  given.classic = layout && *layout == "classic";
+  given.classic = named == finalcon::LayoutName::kClassic;
   return given;
 }
 

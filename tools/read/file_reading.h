@@ -20,7 +20,8 @@ finalcon::ShapeOfFile shape_of(InputFile& file);
 
 // What the command line gives of the layout: --layout double, or a classic style (--style,
 // --from), or none (told from the file); `classic`: --layout classic, a classic file of a style
-// told from the file. --layout double with a style is a ToolError.
+// told from the file. --layout double with a style is a ToolError, a --layout other than classic
+// or double an ArgumentError.
 struct GivenLayout {
   std::optional<finalcon::Layout> layout;
   bool classic = false;
