@@ -271,10 +271,11 @@ void Extraction::State::write_wide_values(Unit& out, const unsigned char* values
 
 void Extraction::write_initial(Unit& output) {
   State& s = *state_;
-  // The layers found, not those of a grid that grew beyond them (Layers::kFromFile).
+  // The layers found: a grid that learnt its layers may hold more (its guess, or its growth).
   const std::uint64_t values =
       s.grid_values == 0 ? 0 : s.layer_values * static_cast<std::uint64_t>(layer_count());
-  require(write_stream_header(output, s.initial_header_of(static_cast<std::int32_t>(values), 1, 1)),
+  const auto cells = static_cast<std::int32_t>(values);
+  require(write_stream_header(output, s.initial_header_of(cells, 1, 1)),
           statement::kWriteLayerHeader);
   if (values > 0) {
     s.write_wide_values(output, s.final_grid.slot(1), static_cast<std::size_t>(values));

@@ -405,11 +405,54 @@ TEST(DoubleCommandLine, ALayerBeyondTheFirstSavedTimesGivesARecordOfTheLayersFou
     const InitialFile f = read_initial_file(out, 18);
     EXPECT_EQ(f.header.m1, 18);
     EXPECT_EQ(f.header.m3, 1);
+    if (run.size() == 1) {
+      EXPECT_EQ(out.substr(52 + 8 * 12), stream.substr(stream.size() - 48)) << "layer 3";
+    }
     std::string said;
     EXPECT_EQ(tool(dir, UCNDUMP_PROGRAM,
                    {"--check-restart", "--grid", "3,2", "--layers", "3", "restart.bin"}, &said),
               0)
         << said;
+  }
+}
+
+// The model's own file is never an output of the initial-concentration form: not the one
+// record (of a double stream, or with --for mf6 of a classic file), nor a layer's file whose
+// name is the input's; the run writes nothing and the input keeps its bytes.
+TEST(DoubleCommandLine, TheInputIsNeverAnOutputFile) {
+  TempDir dir;
+  ASSERT_EQ(tool(dir, UCNGEN_PROGRAM, {"--layout", "double", "3", "2", "3", "2", "run.bin"}), 0);
+  ASSERT_EQ(tool(dir, UCNGEN_PROGRAM, {"3", "2", "3", "2", "run.ucn"}), 0);
+  ASSERT_EQ(tool(dir, UCNGEN_PROGRAM, {"--layout", "double", "3", "2", "3", "2", "r.L2.bin"}), 0);
+  struct Case {
+    Words options;
+    std::string in, out, refused;
+  };
+  const Case cases[] = {
+      {{}, "run.bin", "./run.bin", "./run.bin"},
+      {{"--for", "mf6"}, "run.ucn", "./run.ucn", "./run.ucn"},
+      {{"--layered"}, "r.L2.bin", "r.bin", "r.L2.bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in + " " + c.out);
+    const std::set<std::string> before = names_in(dir);
+    const std::string in = read_file(dir.file(c.in));
+    Words options = c.options;
+    options.push_back("--quiet");
+    ProgramRun run;
+    run.directory = dir.path();
+    run.arguments = options;
+    run.arguments.push_back(c.in);
+    run.arguments.push_back(c.out);
+    run.check_directory = false;
+    const ProgramResult r = run_program(run);
+    EXPECT_EQ(r.exit_status, 8);
+    EXPECT_EQ(r.error, "finalcon: " + c.refused +
+                           ": the output file is the input file; give the restart file a name of "
+                           "its own" +
+                           kEnd);
+    EXPECT_EQ(read_file(dir.file(c.in)), in);
+    EXPECT_EQ(names_in(dir), before);
   }
 }
 

@@ -176,5 +176,32 @@ TEST(RestartContents, WarningLinesNameTheLayersAndBothSavedResults) {
   EXPECT_TRUE(warning_lines(RestartContents{}, fields_of(0)).empty());
 }
 
+// A double stream's saved results are told apart by their numbers, each of KSTP, KPER, PERTIM
+// and TOTIM alone, and by their texts only when all four are alike.
+TEST(RestartContents, DoubleStreamWarningsShowTheTextOnlyWhenTheNumbersAreAlike) {
+  const StreamSavedResult headers = {2, 3, 5, 25, "CONCENTRATION   "};
+  struct Case {
+    StreamSavedResult held;
+    std::string held_text;
+  };
+  const Case cases[] = {
+      {{1, 3, 5, 25, "CONCENTRATION   "}, "time 25 (step 1, period 3, period time 5)"},
+      {{2, 1, 5, 25, "CONCENTRATION   "}, "time 25 (step 2, period 1, period time 5)"},
+      {{2, 3, 2.5, 25, "CONCENTRATION   "}, "time 25 (step 2, period 3, period time 2.5)"},
+      {{2, 3, 5, 20, "CONCENTRATION   "}, "time 20 (step 2, period 3, period time 5)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(other_result_warning(Runs{{2, 2}}, c.held, headers, kRestartHeaderGives),
+              "Warning: layer 2 holds the array of " + c.held_text +
+                  ", not that of time 25 (step 2, period 3, period time 5) that the restart "
+                  "file's header gives.");
+  }
+  EXPECT_EQ(other_result_warning(Runs{{1, 2}}, {2, 3, 5, 25, "TEMPERATURE     "}, headers,
+                                 kRestartFilesHeadersGive),
+            "Warning: layers 1-2 hold the arrays of time 25 (step 2, period 3, period time 5, "
+            "label \"TEMPERATURE\"), not those of time 25 (step 2, period 3, period time 5, label "
+            "\"CONCENTRATION\") that the restart files' headers give.");
+}
+
 }  // namespace
 }  // namespace finalcon

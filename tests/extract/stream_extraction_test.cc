@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -179,6 +180,8 @@ TEST(StreamExtraction, LayeredFilesAreNamedWithTheLayerBeforeTheExtension) {
   EXPECT_EQ(griddata_block({"r.L1.bin", "my run's r.L2.bin"}, true),
             "BEGIN GRIDDATA\n  STRT LAYERED\n    OPEN/CLOSE r.L1.bin (BINARY)\n"
             "    OPEN/CLOSE 'my run''s r.L2.bin' (BINARY)\nEND GRIDDATA\n");
+  EXPECT_EQ(griddata_block({"tab\tr.bin"}, false),
+            "BEGIN GRIDDATA\n  STRT\n    OPEN/CLOSE 'tab\tr.bin' (BINARY)\nEND GRIDDATA\n");
 }
 
 // Inactive (1e30) and dry (-1e30) cells, NaNs, zeros of both signs and the smallest subnormal are
@@ -302,6 +305,78 @@ TEST(StreamExtraction, LayersOfAnotherTimeAndMissingLayersAreWarnedOfOnEveryScan
                                    stream_values(6, seed_of(3, 3)), std::string(48, '\0')}));
       }
     }
+  }
+}
+
+// A grid that learns its layers from the file (as the command line runs it without --layers)
+// writes the layers the file holds, whatever its first guess: one below them, which the grid
+// grows from by doubling beyond them, and one above them. The files are exactly those of the
+// layer count given, in both forms, on every scan, of a double stream and of a classic file.
+TEST(StreamExtraction, LayersLearntFromTheFileAreWrittenWhateverTheFirstGuess) {
+  // Time 1 holds layers 1 and 2, times 2 and 3 layers 1 to 3: a guess of 2 grows to 4 layers.
+  std::string classic;
+  for (std::int32_t time = 1; time <= 3; ++time) {
+    for (std::int32_t layer = 1; layer <= (time == 1 ? 2 : 3); ++layer) {
+      classic += pair(1, saved_header(layer, time, 3, 2),
+                      static_cast<std::uint32_t>(seed_of(layer, time)));
+    }
+  }
+  const struct {
+    Layout layout;
+    std::string input;
+  } inputs[] = {
+      {Layout::kDoubleStream, stream_run(3, 2, {1, 2}, 1) + stream_run(3, 2, {1, 2, 3}, 2, 2)},
+      {Layout::kClassicFramed, classic},
+  };
+  for (const auto& in : inputs) {
+    for (RestartForm form : {RestartForm::kInitialRecord, RestartForm::kInitialLayered}) {
+      const Initial given = extract_initial(in.input, in.layout, structured_grid(3, 2, 3),
+                                            ScanMode::kSequential, form);
+      ASSERT_EQ(given.end, "written");
+      ASSERT_EQ(given.files.at(0).size(),
+                form == RestartForm::kInitialRecord ? 52u + 8 * 18 : 52u + 8 * 6);
+      std::vector<std::string> names = {"in.ucn"};
+      for (const std::string& name : restart_file_names("restart.bin", form, 3))
+        names.push_back(name);
+      std::sort(names.begin(), names.end());
+      for (std::int32_t guess : {1, 2, 6}) {
+        for (ScanMode mode : kEveryMode) {
+          SCOPED_TRACE(std::string(layout_name(in.layout)) + ", guess " + std::to_string(guess) +
+                       ", mode " + std::to_string(static_cast<int>(mode)) +
+                       (form == RestartForm::kInitialRecord ? ", one record" : ", layered"));
+          TempDir dir;
+          write_file(dir.file("in.ucn"), in.input);
+          const ExtractionRun run = run_initial_extraction_on(
+              process_disk(), dir.file("in.ucn"), dir.file("restart.bin"), in.layout, form,
+              structured_grid(3, 2, guess), mode, Layers::kFromFile);
+          EXPECT_EQ(collect(run, dir, form, 3), given);
+          EXPECT_EQ(dir.entries(), names);
+        }
+      }
+    }
+  }
+}
+
+// A grid whose bytes no signed 32-bit count holds (2^28 values of 8 bytes, though as many 4-byte
+// values would fit) is the memory shortage, given or reached while learning the layers from
+// the file (a header of layer 256 of 2^20 cells), and nothing is written.
+TEST(StreamExtraction, GridOfMoreBytesThanASigned32BitCountIsTheMemoryShortage) {
+  const std::string small = stream_pair(stream_saved(1, 3, 2, 1), 1);
+  for (GridSize g : {unstructured_grid(268435456), structured_grid(16384, 16384, 1),
+                     structured_grid(8192, 8192, 4)}) {
+    const Initial e = extract_initial(small, Layout::kDoubleStream, g, ScanMode::kAuto,
+                                      RestartForm::kInitialRecord, "old");
+    EXPECT_EQ(e.end, "memory") << g.column_count << " x " << g.row_count << " x " << g.layer_count;
+    EXPECT_EQ(e.files.at(0), "old");
+  }
+  for (ScanMode mode : {ScanMode::kSequential, ScanMode::kAuto}) {
+    TempDir dir;
+    write_file(dir.file("in.ucn"), stream_header_bytes(stream_saved(1, 1024, 1024, 256)));
+    const ExtractionRun run = run_initial_extraction_on(
+        process_disk(), dir.file("in.ucn"), dir.file("restart.bin"), Layout::kDoubleStream,
+        RestartForm::kInitialRecord, structured_grid(1024, 1024, 1), mode, Layers::kFromFile);
+    EXPECT_EQ(run.end, "memory") << static_cast<int>(mode);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.ucn"});
   }
 }
 
@@ -599,6 +674,32 @@ TEST(StreamExtraction, ClassicFileForTheDoubleStreamIsWidenedExactly) {
       // The layers' saved results are the classic ones, as the classic warnings name them.
       EXPECT_EQ(one.warnings.size(), 1u);
     }
+  }
+}
+
+// Layers of more values than the write-out widens at a time (9000 of 100 x 90): every value is
+// widened from its own place, the one record's and each layer file's, on every scan.
+TEST(StreamExtraction, ClassicLayersOfManyValuesAreWidenedValueByValue) {
+  const std::size_t cells = 100 * 90;
+  std::string input, wide[2];
+  for (std::int32_t layer = 1; layer <= 2; ++layer) {
+    const auto seed = static_cast<std::uint32_t>(0x3f800000 + 20000 * layer);
+    input += pair(2, saved_header(layer, 1, 100, 90), seed);
+    for (std::size_t i = 0; i < cells; ++i) {
+      const float v = std::bit_cast<float>(seed + static_cast<std::uint32_t>(i));
+      wide[layer - 1] += le64(std::bit_cast<std::uint64_t>(static_cast<double>(v)));
+    }
+  }
+  for (ScanMode mode : kEveryMode) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
+    const Initial one =
+        extract_initial(input, Layout::kClassicRaw, structured_grid(100, 90, 2), mode);
+    ASSERT_EQ(one.files.at(0).size(), 52 + 16 * cells);
+    EXPECT_TRUE(one.files.at(0).substr(52) == wide[0] + wide[1]);
+    const Initial layered = extract_initial(input, Layout::kClassicRaw, structured_grid(100, 90, 2),
+                                            mode, RestartForm::kInitialLayered);
+    ASSERT_EQ(layered.files.size(), 2u);
+    for (int k = 0; k < 2; ++k) EXPECT_TRUE(layered.files[k].substr(52) == wide[k]) << k;
   }
 }
 

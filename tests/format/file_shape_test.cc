@@ -183,6 +183,8 @@ TEST(FileShapeRule, TellsADoubleStreamByItsFirstPairAndTheWalkOverThePairsAfterI
                           stream_pair(fields(9, 9, 2), 5);  // beyond the walk
   testing::StreamFields unprintable = fields(4, 3, 2);
   unprintable.text[3] = '\x01';
+  testing::StreamFields beyond_tilde = fields(4, 3, 1);  // DEL, the first byte above '~'
+  beyond_tilde.text = "CONC T1        \x7f";
   testing::StreamFields step_44 = fields(4, 3, 44);  // 44 at offsets 0 and 48
   step_44.kstp = 44;
   struct Case {
@@ -250,6 +252,12 @@ TEST(FileShapeRule, TellsADoubleStreamByItsFirstPairAndTheWalkOverThePairsAfterI
        dis_pair,
        {dis_pair}},
       {"layer 0", stream_pair(fields(4, 3, 0), 1), ShapeFound::kNeither, {}, std::nullopt, {}},
+      {"zero m1",
+       testing::stream_header_bytes(fields(0, 3, 1)),
+       ShapeFound::kNeither,
+       {},
+       std::nullopt,
+       {}},
       {"zero m2",
        testing::stream_header_bytes(fields(4, 0, 1)),
        ShapeFound::kNeither,
@@ -263,6 +271,12 @@ TEST(FileShapeRule, TellsADoubleStreamByItsFirstPairAndTheWalkOverThePairsAfterI
        std::nullopt,
        {}},
       {"unprintable text", stream_pair(unprintable, 1), ShapeFound::kNeither, {}, std::nullopt, {}},
+      {"a text byte above '~'",
+       stream_pair(beyond_tilde, 1),
+       ShapeFound::kNeither,
+       {},
+       std::nullopt,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -318,6 +332,18 @@ TEST(FileShapeRule, ClassicFilesAreNeverTakenForADoubleStream) {
       shape_of(head_of(framed_wide), [](std::uint64_t) { return false; });
   EXPECT_EQ(wide_found.found, ShapeFound::kShape);
   EXPECT_EQ(wide_found.shape.layout, Layout::kClassicFramed);
+  // The same with a stream header that fits (M1, M2, M3 = rows 1, layer 1, the trailing 44),
+  // whose first pair is not in the file.
+  HeaderFields wide_fits = wide;
+  wide_fits.rows = 1;
+  wide_fits.layer = 1;
+  const std::string framed_wide_fits = framed(header_payload(wide_fits));
+  ASSERT_TRUE(stream_header_fits(stream_header_from(framed_wide_fits.data())));
+  const ShapeOfFile wide_fits_found =
+      shape_of(head_of(framed_wide_fits), [](std::uint64_t) { return false; });
+  EXPECT_EQ(wide_fits_found.found, ShapeFound::kShape);
+  EXPECT_EQ(wide_fits_found.shape.layout, Layout::kClassicFramed);
+  EXPECT_EQ(wide_fits_found.shape.grid, (LayerGrid{0x20202020, 1}));
 }
 
 TEST(FileShapeRule, FirstGridOfTheDoubleStreamIsItsFirstHeadersShape) {

@@ -95,7 +95,9 @@ def sync_copy(root, copy):
         if os.path.exists(target) and same_content(source, target):
             continue
         os.makedirs(os.path.dirname(target), exist_ok=True)
-        shutil.copy2(source, target)
+        # Not copy2: the file takes the time of its copy, so that the copy's build, which may be
+        # newer than the tree's file (built after a mutant put the file back), builds it again.
+        shutil.copy(source, target)
     for directory, subdirs, names in os.walk(copy):
         relative = os.path.relpath(directory, copy)
         if relative == ".":

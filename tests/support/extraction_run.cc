@@ -77,19 +77,21 @@ ExtractionRun run_initial_extraction_on(Disk& disk, const std::string& input_pat
   Unit in_unit(disk, unit::kInputFile);
   std::vector<std::unique_ptr<Unit>> units;
   std::vector<Unit*> outputs;
-  auto open_outputs = [&](std::int32_t layer_count) {
-    for (const std::string& name : restart_file_names(output_path, form, layer_count)) {
+  // The files of `count` layers (the one file of the one-record form), opened.
+  auto open_outputs = [&](std::int32_t count) {
+    for (const std::string& name : restart_file_names(output_path, form, count)) {
       units.push_back(std::make_unique<Unit>(disk, unit::kOutputFile));
       outputs.push_back(units.back().get());
       outputs.back()->open(make_name_field(name), Style::kRaw, statement::kOpenOutput,
                            IfMissing::kCreate, &in_unit);
     }
   };
-  const bool open_after_scan = layers == Layers::kFromFile && form == RestartForm::kInitialLayered;
+  // The layered files of layers learnt from the file are known after the scan only.
+  const bool files_after_scan = form == RestartForm::kInitialLayered && layers == Layers::kFromFile;
   return run_units(in_unit, outputs, [&](ConsoleOutput&, ExtractionRun& r) {
     in_unit.open(make_name_field(input_path), record_style(layout), statement::kOpenInput,
                  IfMissing::kFail);
-    if (!open_after_scan) open_outputs(grid.layer_count);
+    if (!files_after_scan) open_outputs(grid.layer_count);
     Extraction extraction(in_unit, layout, grid, mode, layers);
     if (!extraction.reserve()) {
       r.end = "memory";
@@ -97,10 +99,10 @@ ExtractionRun run_initial_extraction_on(Disk& disk, const std::string& input_pat
     }
     const ScanEnd scanned = extraction.scan();
     if (scanned != ScanEnd::kScanned) {
-      r.end = scanned == ScanEnd::kMisfit ? "inconsistent" : "memory";
+      r.end = scanned == ScanEnd::kBeyondMemory ? "memory" : "inconsistent";
       return;
     }
-    if (open_after_scan) open_outputs(extraction.layer_count());
+    if (files_after_scan) open_outputs(extraction.layer_count());
     if (form == RestartForm::kInitialLayered) {
       for (std::int32_t k = 1; k <= extraction.layer_count(); ++k) {
         extraction.write_initial_layer(*outputs[static_cast<std::size_t>(k - 1)], k);

@@ -34,8 +34,7 @@ ExtractionRun run_extraction_on(Disk& disk, const std::string& input_path,
 // The same with an input of `layout` written in the initial-concentration `form` (one record to
 // `output_path`, or one file per layer named from it, extract/restart_files.h): the input unit
 // in the layout's record style, each output in the raw style, replaced at the end as one. With
-// Layers::kFromFile the layer files are opened after the scan, for the layers it found, as the
-// command line opens them; a scan that stops at a layer index beyond memory ends in "memory".
+// Layers::kFromFile the layered files are those of the layers learnt, opened after the scan.
 ExtractionRun run_initial_extraction_on(Disk& disk, const std::string& input_path,
                                         const std::string& output_path, Layout layout,
                                         RestartForm form, GridSize grid,

@@ -138,6 +138,20 @@ TEST(UcngenDouble, MarksInactiveAndDryCellsOfEveryLayerWithTheirExactValues) {
       EXPECT_EQ(bits(p.values[layer + 2]), bits(-1e30));
     }
   }
+  // The first N and the last N cells of each layer, and no other.
+  ASSERT_EQ(
+      ucngen(dir, {"--layout", "double", "--inactive", "1", "--dry", "2", "5", "1", "2", "2", "g"})
+          .exit_status,
+      0);
+  const std::vector<Pair> pairs = pairs_of(read_file(dir.file("g")));
+  ASSERT_EQ(pairs.size(), 4u);
+  for (const Pair& p : pairs) {
+    ASSERT_EQ(p.values.size(), 5u);
+    EXPECT_EQ(bits(p.values[0]), bits(1e30));
+    for (std::size_t n : {1u, 2u}) EXPECT_LT(std::fabs(p.values[n]), 1e29) << n;
+    EXPECT_EQ(bits(p.values[3]), bits(-1e30));
+    EXPECT_EQ(bits(p.values[4]), bits(-1e30));
+  }
 }
 
 TEST(UcngenDouble, ItsListingIsWhatUcndumpReadsBackExactly) {
@@ -182,6 +196,22 @@ TEST(UcndumpDouble, ListsTheFieldsAndCountsInactiveAndDryCellsApartFromTheSummar
             "      3      2      2        4        2               -               -            "
             "   -\n"
             "2 pairs in 200 bytes, layer indexes 1-2\n");
+}
+
+// Only exactly 1e30 and -1e30 are inactive and dry: the reals next to them are values (their
+// sum is 0).
+TEST(UcndumpDouble, OnlyExactly1e30AndMinus1e30AreInactiveAndDry) {
+  TempDir dir;
+  write_file(dir.file("f"), stream_header_bytes(fields(2, 5, 0.25, 12.5, 6, 1, 1)) +
+                                doubles({std::nextafter(1e30, 2e30), 1e30, -1e30, 4, 4,
+                                         std::nextafter(-1e30, -2e30)}));
+  ProgramResult r = ucndump(dir, {"f"});
+  ASSERT_EQ(r.exit_status, 0) << r.error;
+  const std::string line = r.output.substr(r.output.find("\n     1 ") + 1);
+  EXPECT_EQ(line.substr(line.find("  1        1")),
+            "  1        1        1  -1.0000000E+30   1.0000000E+30   0.0000000E+00\n"
+            "1 pairs in 100 bytes, layer indexes 1\n")
+      << r.output;
 }
 
 TEST(UcndumpDouble, ACutFileIsListedUpToTheCutAndReportedThere) {
@@ -308,6 +338,8 @@ TEST(UcnconvertDouble, SelectionsKeepTheirPairsBitForBitInTheirOwnLayout) {
       {{"--time", "2"}, ""},
       {{"--step", "4,14"}, pairs({7, 8})},
       {{"--step", "14,4"}, ""},
+      {{"--step", "4,13"}, ""},  // KSTP of one time, KPER of another
+      {{"--step", "3,14"}, ""},
       {{"--last"}, pairs({7, 8})},
       {{"--time", "0.1", "--last"}, pairs({1, 2, 7, 8})},
       {{}, in},
@@ -469,15 +501,44 @@ TEST(CheckRestartDouble, LayeredFilesPassOnlyWithEveryLayerWholeAndOfOneTime) {
   EXPECT_EQ(bad.error, "");
 }
 
+// Each saved-result field of a layer file that differs from layer 1's is named: layers 2 to 6
+// differ in one field each, 7 in two and 8 in three.
+TEST(CheckRestartDouble, LayeredFilesOfAnotherSavedResultFieldAreNamedByIt) {
+  TempDir dir;
+  const StreamFields first = fields(2, 5, 5, 25, 3, 2, 1);
+  for (std::int32_t k = 1; k <= 8; ++k) {
+    StreamFields h = first;
+    h.m3 = k;
+    if (k == 2 || k == 7 || k == 8) h.kstp = 3;
+    if (k == 3 || k == 8) h.kper = 6;
+    if (k == 4) h.pertim_bits = bits(5.5);
+    if (k == 5) h.totim_bits = bits(25.5);
+    if (k == 6 || k == 7 || k == 8) h.text = "TEMPERATURE     ";
+    write_file(dir.file("restart.L" + std::to_string(k) + ".bin"),
+               stream_header_bytes(h) + testing::stream_values(6, 0x3FF0000000000000u));
+  }
+  ProgramResult r = ucndump(
+      dir, {"--check-restart", "--layered", "--grid", "3,2", "--layers", "8", "restart.bin"});
+  EXPECT_EQ(r.exit_status, 1);
+  std::string lines;
+  const char* differ[] = {
+      "kstp", "kper", "pertim", "totim", "text", "kstp and text", "kstp, kper and text"};
+  for (std::int32_t k = 2; k <= 8; ++k) {
+    lines += "layer " + std::to_string(k) + " (restart.L" + std::to_string(k) +
+             ".bin): header fields differ: another " + differ[k - 2] + " than layer 1\n";
+  }
+  EXPECT_EQ(r.output, not_a_restart(lines));
+  EXPECT_EQ(r.error, "");
+}
+
 TEST(CheckRestartDouble, LayeredFilesAreNamedWithTheLayerBeforeTheExtension) {
   struct Case {
     const char* given;
     const char* first;
   };
-  const Case cases[] = {{"restart.bin", "restart.L1.bin"},
-                        {"restart", "restart.L1"},
-                        {"run.1.bin", "run.1.L1.bin"},
-                        {"sub.d/restart", "sub.d/restart.L1"}};
+  const Case cases[] = {{"restart.bin", "restart.L1.bin"}, {"restart", "restart.L1"},
+                        {"run.1.bin", "run.1.L1.bin"},     {"sub.d/restart", "sub.d/restart.L1"},
+                        {".restart", ".restart.L1"},       {"sub.d/.restart", "sub.d/.restart.L1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);
     TempDir dir;
@@ -527,6 +588,9 @@ TEST(Tools, RejectWrongDoubleStreamArgumentsWithTheUsageAndStatus2) {
       {"ucndump",
        {"--check-restart", "--layered", "--layers", "2", "f"},
        "--layered goes with --grid NCOL,NROW and --layers N"},
+      {"ucndump",
+       {"--check-restart", "--grid", "16384,16384", "--layers", "1", "f"},
+       "NCOL x NROW must not exceed 268435455 values"},
       {"ucndump",
        {"--check-restart", "--grid", "3x2", "--layers", "2", "f"},
        "--grid must be NCOL,NROW (two integers and a comma), not '3x2'"},
