@@ -12,15 +12,6 @@ std::string model_input_name(const std::string& name) {
 
 }  // namespace
 
-std::string layered_file_name(std::string_view output, std::int32_t layer) {
-  const std::size_t separator = output.find_last_of("/\\");
-  const std::size_t component = separator == std::string_view::npos ? 0 : separator + 1;
-  std::size_t dot = output.rfind('.');
-  if (dot == std::string_view::npos || dot <= component) dot = output.size();
-  return std::string(output.substr(0, dot)) + ".L" + std::to_string(layer) +
-         std::string(output.substr(dot));
-}
-
 std::vector<std::string> restart_file_names(std::string_view output, RestartForm form,
                                             std::int32_t layers) {
   if (form != RestartForm::kInitialLayered) return {std::string(output)};

@@ -2,11 +2,7 @@
 // or the double-precision (newer generation) initial-concentration form, one record in one file
 // or one file per layer; their names, and the block of the model's initial-conditions input that
 // reads them.
-//
-// A layered file's name is the output's with ".L<layer>" before its extension, the extension
-// being the last component's part from its last dot on (a dot that starts the component does not
-// begin one): restart.bin -> restart.L1.bin, run.d/restart -> run.d/restart.L1. Both '/' and '\'
-// end a component.
+// The layered files are named by format/layer_file_name.h.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "format/layer_file_name.h"
+
 namespace finalcon {
 
 enum class RestartForm { kClassic, kInitialRecord, kInitialLayered };
-
-// The name of layer `layer`'s file of the layered form written to `output`.
-std::string layered_file_name(std::string_view output, std::int32_t layer);
 
 // The files of `form` written to `output` for `layers` layers, in layer order.
 std::vector<std::string> restart_file_names(std::string_view output, RestartForm form,

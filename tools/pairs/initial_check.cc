@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "format/layer_file_name.h"
 #include "frame/tool_error.h"
 
 namespace ucntools {
@@ -51,15 +52,6 @@ std::string differing_fields(const StreamHeader& a, const StreamHeader& b) {
 
 }  // namespace
 
-std::string layer_file_name(const std::string& name, std::int64_t layer) {
-  const std::size_t part = name.find_last_of("/\\");
-  const std::size_t dot = name.rfind('.');
-  const bool extension =
-      dot != std::string::npos && (part == std::string::npos || dot > part + 1) && dot > 0;
-  const std::string mark = ".L" + std::to_string(layer);
-  return extension ? name.substr(0, dot) + mark + name.substr(dot) : name + mark;
-}
-
 void InitialCheck::check_file(InputFile& file, const std::string& what, const Shape& shape) {
   std::array<std::byte, kStreamHeaderBytes> bytes;
   const std::size_t got = file.read(bytes.data(), bytes.size());
@@ -104,7 +96,7 @@ void InitialCheck::check_layered(const std::string& name) {
   const auto layer_cells = static_cast<std::int64_t>(
       finalcon::layer_value_count(demand_.grid.columns, demand_.grid.rows));
   for (std::int64_t layer = 1; layer <= demand_.layers; ++layer) {
-    const std::string file_name = layer_file_name(name, layer);
+    const std::string file_name = finalcon::layered_file_name(name, layer);
     const std::string what = "layer " + std::to_string(layer) + " (" + file_name + "): ";
     try {
       InputFile file(file_name);

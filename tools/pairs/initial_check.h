@@ -28,11 +28,6 @@ struct InitialDemand {
   std::int64_t layers = 0;
 };
 
-// The name of the file of `layer` among the layered files named `name`: ".L" and the layer
-// before the extension of the name's last part (restart.bin: restart.L1.bin; restart:
-// restart.L1), as finalcon --layered names them.
-std::string layer_file_name(const std::string& name, std::int64_t layer);
-
 class InitialCheck {
  public:
   explicit InitialCheck(const InitialDemand& demand) : demand_(demand) {}
@@ -40,8 +35,8 @@ class InitialCheck {
   // Checks the one record `file` (from where it stands: its start); a failure to read it throws
   // a ToolError.
   void check(InputFile& file);
-  // Checks the layered files that `name` names (layer_file_name); a file that cannot be opened
-  // or read is a failure of its layer.
+  // Checks the layered files that `name` names (format/layer_file_name.h, as finalcon --layered
+  // names them); a file that cannot be opened or read is a failure of its layer.
   void check_layered(const std::string& name);
 
   // One line for each thing that does not hold; none when the files are a restart.
