@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/stream_records.h"
 #include "support/temp_dir.h"
 
 namespace finalcon {
@@ -61,17 +63,20 @@ std::string printed_roff(const std::string& line) {
   return text;
 }
 
-// The first example (.EX to .EE) of finalcon(1) after the subsection or section `heading`, as
-// printed, one line each.
-std::string manual_example(const std::string& heading) {
+// The first example (.EX to .EE) of finalcon(1) after the subsection or section `heading`, or
+// the one `skipped` examples after it, as printed, one line each.
+std::string manual_example(const std::string& heading, int skipped = 0) {
   const std::vector<std::string> lines = lines_of("man/finalcon.1");
   std::size_t i = 0;
   while (i < lines.size() && lines[i] != heading) ++i;
   EXPECT_LT(i, lines.size()) << "finalcon(1) has no " << heading;
-  while (i < lines.size() && lines[i] != ".EX") {
-    EXPECT_FALSE(i > 0 && lines[i].starts_with(".S") && lines[i] != heading)
-        << "no example under " << heading;
-    ++i;
+  for (int example = 0; example <= skipped; ++example) {
+    if (example > 0 && i < lines.size()) ++i;
+    while (i < lines.size() && lines[i] != ".EX") {
+      EXPECT_FALSE(i > 0 && lines[i].starts_with(".S") && lines[i] != heading)
+          << "no example " << skipped + 1 << " under " << heading;
+      ++i;
+    }
   }
   std::string text;
   for (++i; i < lines.size() && lines[i] != ".EE"; ++i) text += printed_roff(lines[i]) + "\n";
@@ -109,6 +114,12 @@ class Commands {
     link(UCNCONVERT_PROGRAM, "ucnconvert");
   }
   std::string path() const { return dir_.path() + ":/usr/bin:/bin"; }
+  // A shell script run as the command `name`, in place of any program of that name.
+  void replace(const std::string& name, const std::string& text) const {
+    unlink(dir_.file(name).c_str());
+    write_file(dir_.file(name), "#!/bin/sh\n" + text);
+    EXPECT_EQ(chmod(dir_.file(name).c_str(), 0755), 0) << name;
+  }
   std::string script(const std::string& text) const {
     write_file(dir_.file("recipe.sh"), text);
     return dir_.file("recipe.sh");
@@ -136,18 +147,17 @@ ProgramResult run_script(const Commands& commands, const std::string& directory,
 }
 
 // Writes a concentration file with ucngen: of the classic style 1 or 2, or (style 0) a
-// double-precision stream file.
-void generate(const std::string& path, int style, int columns, int rows, int layers, int times) {
+// double-precision stream file, with ucngen's `options` besides.
+void generate(const std::string& path, int style, int columns, int rows, int layers, int times,
+              const std::vector<std::string>& options = {}) {
   ProgramRun run;
   run.directory = ".";
   run.program = UCNGEN_PROGRAM;
   run.arguments = {style == 0 ? "--layout" : "--style",
-                   style == 0 ? "double" : std::to_string(style),
-                   std::to_string(columns),
-                   std::to_string(rows),
-                   std::to_string(layers),
-                   std::to_string(times),
-                   path};
+                   style == 0 ? "double" : std::to_string(style)};
+  run.arguments.insert(run.arguments.end(), options.begin(), options.end());
+  for (int number : {columns, rows, layers, times}) run.arguments.push_back(std::to_string(number));
+  run.arguments.push_back(path);
   run.check_directory = false;
   ASSERT_EQ(testing::run_program(run).exit_status, 0) << path;
 }
@@ -234,15 +244,15 @@ TEST(Recipes, ManyModelFoldersAreAllTriedAndEachFailedRunIsNamedWithItsReason) {
 
 // ---- finalcon(1): the file of a model that is still running ------------------------------------
 
-// Offsets at which to cut a file of `pairs` pairs: every record boundary, and inside each record
-// its first byte, its middle and its last byte (in the record-framed style inside both length
-// fields, too).
-std::vector<std::size_t> cuts(int style, std::size_t values_bytes, std::size_t pairs) {
-  const std::size_t frame = style == 1 ? 8 : 0;
+// Offsets at which to cut a file of `pairs` pairs of a header record and a values record of
+// these sizes: every record boundary, and inside each record its first bytes, its middle and
+// its last bytes (in the record-framed style inside both length fields, too).
+std::vector<std::size_t> cuts(std::size_t header_record, std::size_t values_record,
+                              std::size_t pairs) {
   std::vector<std::size_t> offsets;
   std::size_t at = 0;
   for (std::size_t p = 0; p < pairs; ++p) {
-    for (std::size_t record : {44 + frame, values_bytes + frame}) {
+    for (std::size_t record : {header_record, values_record}) {
       offsets.insert(offsets.end(),
                      {at, at + 1, at + 2, at + record / 2, at + record - 2, at + record - 1});
       at += record;
@@ -250,6 +260,14 @@ std::vector<std::size_t> cuts(int style, std::size_t values_bytes, std::size_t p
   }
   offsets.push_back(at);
   return offsets;
+}
+
+// A still-running recipe's end on a copy that holds no whole saved time yet: status 1, its
+// message, and no restart file.
+void expect_no_whole_time(const ProgramResult& r, const std::string& restart) {
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.error.find("no saved time holds every layer"), std::string::npos) << r.error;
+  EXPECT_FALSE(testing::file_exists(restart));
 }
 
 TEST(Recipes, AModelStillRunningRestartsFromTheLastWholeSavedTimeOfACopyCutAnywhere) {
@@ -263,7 +281,8 @@ TEST(Recipes, AModelStillRunningRestartsFromTheLastWholeSavedTimeOfACopyCutAnywh
     const std::size_t pair = pair_bytes(style, kColumns, kRows);
     const std::size_t time = pair * kLayers;
     ASSERT_EQ(model.size(), time * kTimes);
-    for (std::size_t cut : cuts(style, 4 * kColumns * kRows, kLayers * kTimes)) {
+    const std::size_t frame = style == 1 ? 8 : 0;
+    for (std::size_t cut : cuts(44 + frame, 4 * kColumns * kRows + frame, kLayers * kTimes)) {
       SCOPED_TRACE("style " + std::to_string(style) + ", cut at " + std::to_string(cut));
       TempDir work;
       const std::string run = model.substr(0, cut);
@@ -272,9 +291,7 @@ TEST(Recipes, AModelStillRunningRestartsFromTheLastWholeSavedTimeOfACopyCutAnywh
       const std::size_t whole_times = cut / pair / kLayers;
       EXPECT_EQ(read_file(work.file("run.ucn")), run) << "the model's file changed";
       if (whole_times == 0) {
-        EXPECT_NE(r.exit_status, 0);
-        EXPECT_NE(r.error.find("no saved time holds every layer"), std::string::npos) << r.error;
-        EXPECT_FALSE(testing::file_exists(work.file("RESTART.UCN")));
+        expect_no_whole_time(r, work.file("RESTART.UCN"));
         continue;
       }
       EXPECT_EQ(r.exit_status, 0) << r.error;
@@ -282,6 +299,133 @@ TEST(Recipes, AModelStillRunningRestartsFromTheLastWholeSavedTimeOfACopyCutAnywh
       EXPECT_EQ(r.output,
                 "restart file: 10 layers, time " + std::to_string(10 * whole_times) + "\n");
     }
+  }
+}
+
+// The double-precision recipe, as printed, or with its first line (the model's layers and grid)
+// set to `first_line`, as its user sets it.
+std::string modflow6_running_recipe(const std::string& first_line = "") {
+  std::string recipe = manual_example(".SS The file of a model that is still running", 1);
+  const std::string printed = "layers=3 grid=20,30    # the model's NLAY and NCOL,NROW\n";
+  EXPECT_TRUE(recipe.starts_with(printed)) << recipe;
+  if (!first_line.empty()) recipe = first_line + "\n" + recipe.substr(printed.size());
+  return recipe;
+}
+
+// The recipe on a model's file cut at every offset of `cuts`: the restart file, when a saved time
+// is whole, is its model's reading of the last whole saved time of `layers` pairs of `cells`
+// values (of every layer, in layer order), and the run ends with the check of it.
+void expect_modflow6_restarts(const std::string& recipe, const std::string& model,
+                              std::size_t layers, std::size_t cells,
+                              const std::vector<std::size_t>& offsets) {
+  Commands commands;
+  const std::size_t values = cells / layers, pair = 52 + 8 * values, time = layers * pair;
+  for (std::size_t cut : offsets) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    TempDir work;
+    const std::string run = model.substr(0, cut);
+    write_file(work.file("gwt.ucn"), run);
+    const ProgramResult r = run_script(commands, work.path(), recipe);
+    EXPECT_EQ(read_file(work.file("gwt.ucn")), run) << "the model's file changed";
+    const std::size_t whole_times = cut / time;
+    if (whole_times == 0) {
+      expect_no_whole_time(r, work.file("restart.bin"));
+      continue;
+    }
+    ASSERT_EQ(r.exit_status, 0) << r.error;
+    const std::size_t start = (whole_times - 1) * time;
+    EXPECT_EQ(read_file(work.file("whole.bin")), model.substr(0, start + time));
+    const testing::InitialFile restart =
+        testing::read_initial_file(read_file(work.file("restart.bin")), cells);
+    testing::StreamFields expected = testing::stream_header_at(model, start + time - pair);
+    expected.m1 = static_cast<std::int32_t>(cells);
+    expected.m2 = expected.m3 = 1;
+    EXPECT_EQ(restart.header, expected);
+    for (std::size_t k = 0; k < layers; ++k) {
+      EXPECT_EQ(testing::stream_header_at(model, start + k * pair).m3, static_cast<int>(k + 1));
+      for (std::size_t i = 0; i < values; ++i) {
+        ASSERT_EQ(restart.values[k * values + i],
+                  testing::le64_at(model, start + k * pair + 52 + 8 * i))
+            << "layer " << k + 1 << ", cell " << i + 1;
+      }
+    }
+    std::ostringstream totim;
+    totim << std::bit_cast<double>(expected.totim_bits);
+    EXPECT_TRUE(r.output.starts_with("Wrote restart.bin: initial concentrations of ")) << r.output;
+    EXPECT_NE(r.output.find(", from " + std::to_string(whole_times * layers) + " pair"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("    OPEN/CLOSE restart.bin (BINARY)\n"), std::string::npos);
+    EXPECT_TRUE(r.output.ends_with("restart file: one record of " + std::to_string(cells) +
+                                   " cells, time " + totim.str() + "\n"))
+        << r.output;
+  }
+}
+
+TEST(Recipes, AModflow6ModelStillRunningRestartsFromTheLastWholeSavedTimeOfACopyCutAnywhere) {
+  constexpr int kColumns = 20, kRows = 30, kLayers = 3, kTimes = 3;  // the recipe's grid
+  constexpr std::size_t kValues = kColumns * kRows;
+  TempDir dir;
+  generate(dir.file("gwt.ucn"), 0, kColumns, kRows, kLayers, kTimes);
+  const std::string model = read_file(dir.file("gwt.ucn"));
+  ASSERT_EQ(model.size(), (52 + 8 * kValues) * kLayers * kTimes);
+  expect_modflow6_restarts(modflow6_running_recipe(), model, kLayers, kLayers * kValues,
+                           cuts(52, 8 * kValues, kLayers * kTimes));
+}
+
+// An unstructured grid saves one pair of every cell at each saved time.
+TEST(Recipes, AModflow6ModelStillRunningOnAnUnstructuredGridRestartsFromItsLastWholePair) {
+  constexpr int kColumns = 20, kRows = 30, kLayers = 3, kTimes = 3;
+  constexpr std::size_t kNodes = kColumns * kRows * kLayers;
+  TempDir dir;
+  generate(dir.file("gwt.ucn"), 0, kColumns, kRows, kLayers, kTimes, {"--grid-type", "disu"});
+  const std::string model = read_file(dir.file("gwt.ucn"));
+  ASSERT_EQ(model.size(), (52 + 8 * kNodes) * kTimes);
+  expect_modflow6_restarts(modflow6_running_recipe("layers=1 grid=1800,1"), model, 1, kNodes,
+                           cuts(52, 8 * kNodes, kTimes));
+}
+
+// A file of more than 2 GiB: the end of its last whole saved time is a number that head takes
+// (an awk that prints large numbers as 2.56e+09 by default makes head refuse it). The listing
+// of so large a file is given by a stand-in ucndump; head logs the number it is given.
+TEST(Recipes, TheStillRunningRecipesCutAFileOfMoreThanTwoGibibytesAtTheExactEnd) {
+  struct Case {
+    int skipped;
+    std::string copy, first_line;
+    int layers;
+    std::size_t pair;
+    std::string line;  // a listed pair; %d the pair, %t the saved time, %k the layer
+  };
+  const std::vector<Case> cases = {
+      {0, "copy.ucn", "copy.ucn: record-framed style, 400 columns x 400 rows", 10,
+       4 * 400 * 400 + 60,
+       "%d 1 %t 1 1.0E+00 \"CONCENTRATION   \" 400 400 %k 1.0E+00 2.0E+00 1.5E+00"},
+      {1, "copy.bin", "copy.bin: double-precision stream, m1 x m2 = 400 x 400", 3,
+       8 * 400 * 400 + 52,
+       "%d %t 1 1.0E+00 1.0E+00 \"CONCENTRATION   \" 400 400 %k 0 0 1.0E+00 2.0E+00 1.5E+00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copy);
+    const std::size_t times = (std::size_t{1} << 31) / (c.pair * c.layers) + 2;
+    std::string listing = c.first_line + "\n  pair (headings)\n";
+    // The whole saved times, then the first pair of one that is cut.
+    for (std::size_t pair = 1; pair <= times * c.layers + 1; ++pair) {
+      std::string line = c.line;
+      line.replace(line.find("%d"), 2, std::to_string(pair));
+      line.replace(line.find("%t"), 2, std::to_string((pair - 1) / c.layers + 1));
+      line.replace(line.find("%k"), 2, std::to_string((pair - 1) % c.layers + 1));
+      listing += line + "\n";
+    }
+    Commands commands;
+    TempDir work;
+    write_file(work.file("listing.txt"), listing);
+    for (const char* model : {"run.ucn", "gwt.ucn"}) write_file(work.file(model), "");
+    commands.replace("ucndump", "cat listing.txt\n");
+    commands.replace("head", "echo \"$@\" > head.log\n");
+    run_script(commands, work.path(),
+               manual_example(".SS The file of a model that is still running", c.skipped));
+    EXPECT_EQ(read_file(work.file("head.log")),
+              "-c " + std::to_string(times * c.layers * c.pair) + " " + c.copy + "\n");
   }
 }
 
