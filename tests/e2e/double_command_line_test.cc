@@ -379,6 +379,60 @@ TEST(DoubleCommandLine, ACutFileAndLayersOfAnEarlierTimeAreReadAsTheClassicFiles
   EXPECT_FALSE(file_exists(dir.file("out.bin")));
 }
 
+// A model in its first saved time: no time before to take the other layers from. The layers
+// written make the record unless --layers names the model's (the others then zero, status 4);
+// a file cut inside its first pair cannot be told without --layout double and --grid (status 8)
+// and is a cut file with them (status 12).
+TEST(DoubleCommandLine, AFileCutInItsFirstSavedTimeGivesTheLayersWrittenOrNothing) {
+  TempDir dir;
+  const std::string two =
+      stream_pair(stream_saved(1, 3, 2, 1), 100) + stream_pair(stream_saved(1, 3, 2, 2), 200);
+  write_file(dir.file("two.bin"), two + stream_header_bytes(stream_saved(1, 3, 2, 3)).substr(0, 9));
+  StreamFields want = stream_saved(1, 12, 1, 1);
+  want.text.resize(16, ' ');
+  ProgramResult r = finalcon_on(dir, {"-q"}, "two.bin", "restart.bin");
+  EXPECT_EQ(r.exit_status, 0) << r.error;
+  EXPECT_EQ(r.error, "");
+  InitialFile f = read_initial_file(read_file(dir.file("restart.bin")), 12);
+  EXPECT_EQ(f.header, want);
+  EXPECT_EQ(read_file(dir.file("restart.bin")).substr(52),
+            stream_values(6, 100) + stream_values(6, 200));
+  r = finalcon_on(dir, {"-q", "--layers", "3"}, "two.bin", "three.bin");
+  EXPECT_EQ(r.exit_status, 4);
+  EXPECT_EQ(r.error, lines("finalcon: three.bin: warning: layer 3 is not in the input file; it "
+                           "was written with zero values.\n"));
+  want.m1 = 18;
+  f = read_initial_file(read_file(dir.file("three.bin")), 18);
+  EXPECT_EQ(f.header, want);
+  EXPECT_EQ(read_file(dir.file("three.bin")).substr(52),
+            two.substr(52, 48) + two.substr(100 + 52, 48) + std::string(48, '\0'));
+
+  const std::string first = stream_pair(stream_saved(1, 3, 2, 1), 100);
+  struct Cut {
+    std::size_t size;
+    Words options;
+    int status;
+    std::string start;  // of the line on standard error
+  };
+  const Words given = {"--layout", "double", "--grid", "3,2"};
+  const Cut cuts[] = {
+      {30, {}, 8, "finalcon: cut.bin: cannot tell the layout: "},
+      {first.size() - 1, {}, 8, "finalcon: cut.bin: cannot tell the layout: "},
+      {30, given, 12, "finalcon: cut.bin: the file ends inside the header of pair 1 (offset 0)"},
+      {first.size() - 1, given, 12,
+       "finalcon: cut.bin: the file ends inside the values of pair 1 (offset 52)"},
+  };
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(std::to_string(cut.size) + " bytes, " + std::to_string(cut.options.size()) +
+                 " options");
+    write_file(dir.file("cut.bin"), first.substr(0, cut.size));
+    r = finalcon_on(dir, cut.options, "cut.bin", "none.bin");
+    EXPECT_EQ(r.exit_status, cut.status);
+    EXPECT_TRUE(r.error.starts_with(cut.start)) << r.error;
+    EXPECT_FALSE(file_exists(dir.file("none.bin")));
+  }
+}
+
 // A layer that the first saved time lacks makes the grid grow for the layers learned from the
 // file (to twice its layers): the one record still holds exactly the layers found, as its model
 // checks (52 + 8 N bytes, M1 = N), from a double stream and with --for mf6 from a classic file.
