@@ -312,8 +312,8 @@ std::string modflow6_running_recipe(const std::string& first_line = "") {
   return recipe;
 }
 
-// The recipe on a model's file cut at every offset of `cuts`: the restart file, when a saved time
-// is whole, is its model's reading of the last whole saved time of `layers` pairs of `cells`
+// The recipe on a model's file cut at every offset of `offsets`: the restart file, when a saved
+// time is whole, is its model's reading of the last whole saved time of `layers` pairs of `cells`
 // values (of every layer, in layer order), and the run ends with the check of it.
 void expect_modflow6_restarts(const std::string& recipe, const std::string& model,
                               std::size_t layers, std::size_t cells,
@@ -371,6 +371,20 @@ TEST(Recipes, AModflow6ModelStillRunningRestartsFromTheLastWholeSavedTimeOfACopy
   ASSERT_EQ(model.size(), (52 + 8 * kValues) * kLayers * kTimes);
   expect_modflow6_restarts(modflow6_running_recipe(), model, kLayers, kLayers * kValues,
                            cuts(52, 8 * kValues, kLayers * kTimes));
+  // Texts of blanks inside, a word more at every saved time ("CONC T1", "CONC T1 T2"): the
+  // fields of a listed pair are found from its end.
+  std::string texts;
+  for (int time = 1; time <= kTimes; ++time) {
+    for (int layer = 1; layer <= kLayers; ++layer) {
+      testing::StreamFields h = testing::stream_saved(time, kColumns, kRows, layer);
+      for (int word = 2; word <= time; ++word) h.text += " T" + std::to_string(word);
+      texts += testing::stream_pair(h, 1000u * time + 10u * layer);
+    }
+  }
+  std::vector<std::size_t> boundaries;
+  for (std::size_t at = 0; at <= texts.size(); at += 52 + 8 * kValues) boundaries.push_back(at);
+  expect_modflow6_restarts(modflow6_running_recipe(), texts, kLayers, kLayers * kValues,
+                           boundaries);
 }
 
 // An unstructured grid saves one pair of every cell at each saved time.
